@@ -1,0 +1,98 @@
+#include "platform/time/FrameLoop.h"
+
+#include "platform/core/World.h"
+#include "platform/routines/MainThreadQueue.h"
+#include "platform/tween/TweenRegistry.h"
+
+namespace ks {
+
+void World::Step(double realDeltaSeconds) { RunFrame(*this, realDeltaSeconds); }
+
+// The frame, in the order every component relies on:
+//   1. advance the clock and apply input (services' OnFrameStart)
+//   2. run the Starts of components enabled since the last frame
+//   3. as many fixed steps as the scaled time owes (at most 8): FixedUpdate, the physics step
+//      with its contact and trigger callbacks, then the routines that waited for the step
+//   4. Update
+//   5. routines and invokes whose wait is over, then work posted to the main thread
+//   6. tweens, then animators and particles (services' OnAfterTweens)
+//   7. LateUpdate, then the camera rig and audio (services' OnAfterLateUpdate)
+//   8. destroy what was marked; reload the scene if asked
+//   9. render (services' OnEndOfFrame)
+void RunFrame(World& w, double realDeltaSeconds) {
+    w.time_.BeginFrame(realDeltaSeconds);
+    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnFrameStart(w);
+
+    w.RunPendingStarts();
+
+    const int steps = w.time_.TakeFixedSteps();
+    for (int s = 0; s < steps; ++s) {
+        w.time_.SetInFixedStep(true);
+        w.RunList(World::kFixedUpdate);
+        for (size_t i = 0; i < w.serviceOrder_.size(); ++i)
+            w.serviceOrder_[i]->OnFixedStep(w, w.time_.fixedDeltaTime());
+        w.routines_.ResumeFixedStep();
+        w.time_.SetInFixedStep(false);
+    }
+
+    w.RunList(World::kUpdate);
+
+    w.routines_.ResumeFrame();
+    w.mainThread_->Drain(w.time_.frameCount());
+
+    w.tweens_->Update(w.time_.deltaTime());
+    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnAfterTweens(w);
+
+    w.RunList(World::kLateUpdate);
+    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnAfterLateUpdate(w);
+
+    w.FlushDestroyed();
+    if (w.reloadRequested_) {
+        w.reloadRequested_ = false;
+        w.UnloadScene();
+        w.LoadScene(w.sceneName_, w.sceneBuilder_);
+    }
+
+    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnEndOfFrame(w);
+}
+
+void World::RunPendingStarts() {
+    if (pendingStarts_.empty()) return;
+    // Starts may enable more components; those start next frame.
+    std::vector<Component*> due;
+    due.swap(pendingStarts_);
+    for (Component* c : due) {
+        if (c->IsDestroyed() || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStarts_.push_back(c);  // starts once it is enabled again
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        c->Start();
+    }
+}
+
+void World::RunList(List list) {
+    auto& v = lists_[list];
+    const uint8_t bit = static_cast<uint8_t>(1u << list);
+    ++listWalkDepth_[list];
+    const size_t n = v.size();  // components enlisted during the walk wait for the next one
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = v[i];
+        if (!c || !c->started_) continue;
+        switch (list) {
+            case kUpdate: c->Update(); break;
+            case kLateUpdate: c->LateUpdate(); break;
+            case kFixedUpdate: c->FixedUpdate(); break;
+        }
+        if (!(c->hooks_ & bit) && c->listSlot_[list] >= 0) {
+            v[static_cast<size_t>(c->listSlot_[list])] = nullptr;
+            c->listSlot_[list] = -1;
+            listDirty_[list] = true;
+        }
+    }
+    if (--listWalkDepth_[list] == 0 && listDirty_[list]) CompactList(list);
+}
+
+}  // namespace ks
