@@ -1,0 +1,11 @@
+// What the host tells the game when it starts it: service settings and run options.
+#pragma once
+
+#include "platform/services/ServiceSettings.h"
+
+struct GameLaunch {
+    ks::ServiceSettings services;
+    bool testBuild = false;  // --test-build: analytics events are logged locally, not sent
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};

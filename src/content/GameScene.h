@@ -1,0 +1,11 @@
+// The game's one scene: every manager, the canvas, the crowd and the mode templates.
+#pragma once
+
+#include "content/GameLaunch.h"
+
+namespace ks {
+class World;
+}
+
+// Loads the scene into `world` (registering the mode templates first).
+void LoadGameScene(ks::World& world, const GameLaunch& launch);
