@@ -1,0 +1,3 @@
+#include "gameflow/CommonDefine.h"
+
+KS_REFLECT(CommonDefine) {}

@@ -1,0 +1,8 @@
+// The modes of a season; the value is the mode's index in the season and in its template key.
+#pragma once
+
+#include "platform/core/Reflection.h"
+
+enum class ModeName : int32_t { Light = 0, Candy = 1, Bridge = 2 };
+
+KS_ENUM_NAMES(ModeName, "Light", "Candy", "Bridge")
