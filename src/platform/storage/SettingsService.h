@@ -1,0 +1,28 @@
+// The world's handle on the settings store, so that components reach it as
+// world.Service<SettingsService>().store().
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace ks {
+
+// Starts with a store held in memory only, so that tests and tools never touch the player's
+// files by accident. The host calls Open(SettingsStore::ResolveDataDir(flag)) once, before the
+// scene loads; from then on every change is persisted. The store outlives scene reloads.
+class SettingsService final : public WorldService {
+  public:
+    explicit SettingsService(World& world);
+
+    // Replaces the store with the one persisted in `dataDir` (empty: in memory again).
+    void Open(const std::string& dataDir);
+    [[nodiscard]] SettingsStore& store() { return *store_; }
+
+  private:
+    std::unique_ptr<SettingsStore> store_;
+};
+
+}  // namespace ks
