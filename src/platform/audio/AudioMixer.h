@@ -1,0 +1,54 @@
+// AudioMixer: the world service that mixes every playing source on an active object into float
+// stereo frames (volume, sum, clamp to [-1, 1]) and hands them to the output. Sources move by
+// the game's audio clock: each frame mixes that frame's real time worth of samples.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/World.h"
+
+namespace ks {
+
+class AudioSource;
+
+class AudioMixer : public WorldService {
+public:
+    explicit AudioMixer(World& world);
+    ~AudioMixer() override;
+
+    void OnAfterLateUpdate(World& world) override;
+    void OnSceneUnload(World& world) override;
+
+    // A null output is used until one is set.
+    void SetOutput(std::unique_ptr<AudioOutput> output);
+    [[nodiscard]] AudioOutput& output() { return *output_; }
+    [[nodiscard]] int sampleRate() const { return output_->sampleRate(); }
+    float masterVolume = 1;
+
+    // Mixes `frames` frames now and moves the sources on; the frames stay readable in lastMix.
+    void Mix(size_t frames);
+    // Interleaved L, R of the last Mix.
+    [[nodiscard]] const float* lastMix() const { return buffer_.data(); }
+    [[nodiscard]] size_t lastMixFrames() const { return lastFrames_; }
+    [[nodiscard]] size_t playingCount() const;
+
+    // Sources enlist themselves while enabled on an active object.
+    void Add(AudioSource& source);
+    void Remove(AudioSource& source);
+
+private:
+    void Compact();
+
+    World& world_;
+    std::unique_ptr<AudioOutput> output_;
+    std::vector<AudioSource*> sources_;
+    std::vector<float> buffer_;
+    size_t lastFrames_ = 0;
+    double owedFrames_ = 0;  // fraction of a frame carried between game frames
+    bool walking_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace ks
