@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,7 +14,6 @@ namespace ks {
 class AudioClip;
 class AudioSource;
 class Image;
-class Sprite;
 }  // namespace ks
 
 // Index of a clip in SoundManager::singleSoundClips.
@@ -58,10 +58,10 @@ public:
     ks::Ref<ks::Image> settingVibrateImg;
     ks::Ref<ks::Image> pauseSoundImg;
     ks::Ref<ks::Image> pauseVibrateImg;
-    std::shared_ptr<ks::Sprite> soundOn;
-    std::shared_ptr<ks::Sprite> soundOff;
-    std::shared_ptr<ks::Sprite> vibrateOn;
-    std::shared_ptr<ks::Sprite> vibrateOff;
+    std::string soundOn;  // sprite name
+    std::string soundOff;  // sprite name
+    std::string vibrateOn;  // sprite name
+    std::string vibrateOff;  // sprite name
 
     [[nodiscard]] int GetSingleSoundIndex() const { return singleSoundIndex; }
     void SetSingleSoundIndex(int value);
