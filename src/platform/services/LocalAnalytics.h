@@ -1,0 +1,55 @@
+// The analytics we ship: events appended as JSON lines to analytics.jsonl in the data folder and,
+// when a collector URL is set, posted to it in order from a background worker.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/Analytics.h"
+
+namespace ks {
+
+class World;
+class WallClock;
+class EventUploader;
+
+class LocalAnalytics final : public Analytics {
+public:
+    static constexpr const char* kFileName = "analytics.jsonl";
+    static constexpr size_t kMaxRecentNames = 10000;
+
+    LocalAnalytics(World& world, const WallClock& clock);
+    ~LocalAnalytics() override;
+
+    // Empty data folder: nothing is written; empty URL: nothing is sent.
+    void Configure(const std::string& dataDir, const std::string& collectorUrl);
+
+    void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
+    Analytics& DefaultInstance() override;
+    void LogEvent(const std::string& name) override;
+
+    // Names handed to LogEvent since the last call (the protocol's "events" op).
+    std::vector<std::string> TakeRecentNames();
+    [[nodiscard]] bool initialized() const { return initialized_; }
+    [[nodiscard]] std::string filePath() const;
+    // Blocks until every queued upload has been tried. Tests only.
+    void WaitForUploads();
+
+private:
+    void WriteLine(const std::string& line);
+
+    World& world_;
+    const WallClock& clock_;
+    std::string dataDir_;
+    std::string collectorUrl_;
+    std::unique_ptr<EventUploader> uploader_;
+    std::FILE* file_ = nullptr;
+    bool fileFailed_ = false;
+    bool initialized_ = false;
+    std::deque<std::string> recentNames_;
+};
+
+}  // namespace ks

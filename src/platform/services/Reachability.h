@@ -1,0 +1,15 @@
+// Whether the internet is reachable, as the game sees it.
+#pragma once
+
+#include <optional>
+
+namespace ks {
+
+class Reachability {
+public:
+    virtual ~Reachability() = default;
+    // Cheap and never blocking: callable from any frame.
+    [[nodiscard]] virtual bool IsInternetReachable() const = 0;
+};
+
+}  // namespace ks
