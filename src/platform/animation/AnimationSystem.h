@@ -11,7 +11,7 @@ namespace ks {
 class Animator;
 
 class AnimationSystem : public WorldService {
-public:
+  public:
     explicit AnimationSystem(World& world) : world_(world) {}
 
     void OnAfterTweens(World& world) override;
@@ -22,7 +22,7 @@ public:
     void Remove(Animator& animator);
     [[nodiscard]] size_t animatorCount() const { return live_; }
 
-private:
+  private:
     void Compact();
 
     World& world_;

@@ -18,7 +18,7 @@ struct MethodInfo;
 class Animator : public Component {
     KS_COMPONENT(Animator, Component)
 
-public:
+  public:
     Animator() = default;
     Animator(const Animator& other);
 
@@ -57,11 +57,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct LayerState {
         int state = -1;
         float time = 0;
-        bool entering = true;  // OnStateEnter is still owed, on the next step
+        bool entering = true;   // OnStateEnter is still owed, on the next step
+        bool inclusive = true;  // the next step also fires events at its start time
     };
     struct EventTarget {
         Ref<Component> component;
@@ -89,10 +90,12 @@ private:
     bool ConditionsHold(const AnimatorTransition& t, float time) const;
     void ConsumeTriggers(const AnimatorTransition& t);
     void SwitchState(int layerIndex, int toState, float normalizedTime);
-    void FireEvents(int layerIndex, float from, float to, bool inclusive);
+    // False when an event moved the animator on (state change, hidden): stop the step there.
+    bool FireEvents(int layerIndex, float from, float to, bool inclusive);
     void Fire(const AnimationEvent& e);
     void BindEvent(const AnimationEvent& e, EventBinding& b);
     AnimatorStateInfo Info(int layerIndex) const;
+    std::string gameObjectName() const;
     const AnimatorState* State(int layerIndex) const;
 
     std::vector<Value> values_;

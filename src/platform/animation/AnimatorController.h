@@ -77,10 +77,10 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;          // normalized time of the source state from which it may fire
-    float offset = 0;            // normalized time the target state starts at
+    float exitTime = 1;                // normalized time of the source state from which it may fire
+    float offset = 0;                  // normalized time the target state starts at
     bool canTransitionToSelf = false;  // any-state transitions only
-    int fromIndex = -1;          // filled by Resolve; -1 for any state
+    int fromIndex = -1;                // filled by Resolve; -1 for any state
     int toIndex = -1;
 
     AnimatorTransition& When(std::string parameter, AnimatorConditionMode mode,
@@ -98,7 +98,7 @@ struct AnimatorLayer {
 };
 
 class AnimatorController {
-public:
+  public:
     explicit AnimatorController(std::string name = "") : name_(std::move(name)) {}
 
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -133,10 +133,11 @@ public:
     // Grows each time Resolve runs, so animators know their caches are stale.
     [[nodiscard]] uint32_t revision() const { return revision_; }
 
-private:
+  private:
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
-    std::vector<AnimatorLayer> layers_ = std::vector<AnimatorLayer>(1, {"Base Layer", {}, {}, {}, 0});
+    std::vector<AnimatorLayer> layers_ =
+        std::vector<AnimatorLayer>(1, {"Base Layer", {}, {}, {}, 0});
     int eventCount_ = 0;
     bool resolved_ = false;
     uint32_t revision_ = 0;

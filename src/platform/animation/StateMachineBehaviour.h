@@ -21,7 +21,7 @@ struct AnimatorStateInfo {
 };
 
 class StateMachineBehaviour {
-public:
+  public:
     virtual ~StateMachineBehaviour() = default;
     // Entered (by a transition, Play, or the restart of a newly shown animator).
     virtual void OnStateEnter(Animator&, const AnimatorStateInfo&, int /*layerIndex*/) {}

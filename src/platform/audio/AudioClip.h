@@ -13,7 +13,7 @@ namespace ks {
 class AudioClip {
     KS_RECORD(AudioClip)
 
-public:
+  public:
     AudioClip() = default;
     // Mono or stereo; anything else is refused with a warning and the clip stays empty.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);

@@ -14,7 +14,7 @@ namespace ks {
 class AudioSource;
 
 class AudioMixer : public WorldService {
-public:
+  public:
     explicit AudioMixer(World& world);
     ~AudioMixer() override;
 
@@ -38,7 +38,7 @@ public:
     void Add(AudioSource& source);
     void Remove(AudioSource& source);
 
-private:
+  private:
     void Compact();
 
     World& world_;

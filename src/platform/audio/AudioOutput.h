@@ -7,7 +7,7 @@
 namespace ks {
 
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     [[nodiscard]] virtual int sampleRate() const = 0;
     // Takes `frames` stereo frames mixed on the main thread.

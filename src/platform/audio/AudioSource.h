@@ -12,7 +12,7 @@ namespace ks {
 class AudioSource : public Component {
     KS_COMPONENT(AudioSource, Component)
 
-public:
+  public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);  // a copy does not play until asked
 
@@ -44,7 +44,7 @@ public:
     // (interleaved L, R) and moves the play position; a one-shot stops at its end.
     void MixInto(float* out, size_t frames, int outputRate);
 
-private:
+  private:
     double position_ = 0;  // in clip frames
     bool playing_ = false;
     bool paused_ = false;

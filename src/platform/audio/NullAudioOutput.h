@@ -9,7 +9,7 @@
 namespace ks {
 
 class NullAudioOutput : public AudioOutput {
-public:
+  public:
     explicit NullAudioOutput(int sampleRate = 48000) : sampleRate_(sampleRate) {}
 
     [[nodiscard]] int sampleRate() const override { return sampleRate_; }
@@ -18,7 +18,7 @@ public:
     [[nodiscard]] uint64_t framesWritten() const { return framesWritten_; }
     [[nodiscard]] float peak() const { return peak_; }
 
-private:
+  private:
     int sampleRate_;
     uint64_t framesWritten_ = 0;
     float peak_ = 0;

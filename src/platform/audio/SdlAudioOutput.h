@@ -12,7 +12,7 @@
 namespace ks {
 
 class SdlAudioOutput : public AudioOutput {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
 
     // Null when no device opens (one log line says why); the caller then uses a NullAudioOutput.
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] size_t queuedFrames() const override;
     [[nodiscard]] bool isDevice() const override { return true; }
 
-private:
+  private:
     SdlAudioOutput(uint32_t device, size_t capacityFrames);
     static void Callback(void* self, uint8_t* stream, int bytes);
     void Drain(float* out, size_t frames);

@@ -26,7 +26,7 @@ struct Envelope {
 using Samples = std::vector<float>;
 
 class Synth {
-public:
+  public:
     explicit Synth(int sampleRate = 48000, uint64_t seed = 1);
 
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
@@ -51,7 +51,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<AudioClip> MakeClip(std::string name, Samples samples) const;
 
-private:
+  private:
     int sampleRate_;
     uint64_t noiseState_;
 };

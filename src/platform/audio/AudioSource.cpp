@@ -1,0 +1,135 @@
+// A playing clip on an object: play, stop, pause, position, and the mixing of its samples.
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+
+namespace ks {
+
+KS_REFLECT(AudioSource) {
+    t.Field("clip", &AudioSource::clip);
+    t.Property("volume", &AudioSource::GetVolume, &AudioSource::SetVolume);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Property("pitch", &AudioSource::GetPitch, &AudioSource::SetPitch);
+    t.Property("isPlaying", &AudioSource::isPlaying);
+    t.Property("time", &AudioSource::time, &AudioSource::SetTime);
+    t.Method("Play", &AudioSource::Play);
+    t.Method("Stop", &AudioSource::Stop);
+    t.Method("Pause", &AudioSource::Pause);
+    t.Method("UnPause", &AudioSource::UnPause);
+}
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      clip(other.clip),
+      volume(other.volume),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      pitch(other.pitch) {}
+
+void AudioSource::Play() {
+    if (!clip) {
+        Log::Warning("AudioSource on '" + World::PathOf(gameObject()) + "': no clip to play");
+        return;
+    }
+    position_ = 0;
+    playing_ = true;
+    paused_ = false;
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    position_ = 0;
+}
+
+void AudioSource::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() {
+    paused_ = false;
+}
+
+float AudioSource::time() const {
+    if (!clip || clip->sampleRate <= 0) return 0;
+    return static_cast<float>(position_ / clip->sampleRate);
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (!clip || !std::isfinite(seconds)) return;
+    position_ = std::clamp(static_cast<double>(seconds) * clip->sampleRate, 0.0,
+                           static_cast<double>(clip->frameCount()));
+}
+
+void AudioSource::SetVolume(float v) {
+    if (!std::isfinite(v)) {
+        Log::Warning("AudioSource: a volume must be a number; kept " + std::to_string(volume));
+        return;
+    }
+    volume = std::clamp(v, 0.0f, 1.0f);
+}
+
+void AudioSource::SetPitch(float p) {
+    if (!std::isfinite(p) || p <= 0) {
+        Log::Warning("AudioSource: pitch " + std::to_string(p) + " refused; kept " +
+                     std::to_string(pitch));
+        return;
+    }
+    pitch = p;
+}
+
+void AudioSource::OnEnable() {
+    world().Service<AudioMixer>().Add(*this);
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    // A hidden source falls silent, as the sound pool relies on.
+    Stop();
+    if (auto* mixer = world().FindService<AudioMixer>()) mixer->Remove(*this);
+}
+
+void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
+    if (!isPlaying() || !clip || outputRate <= 0) return;
+    const size_t count = clip->frameCount();
+    if (count == 0) {
+        playing_ = false;
+        return;
+    }
+    const float gain = std::clamp(volume, 0.0f, 1.0f);
+    const float p = (std::isfinite(pitch) && pitch > 0) ? pitch : 1.0f;
+    const double step = static_cast<double>(clip->sampleRate) / outputRate * p;
+    const double end = static_cast<double>(count);
+    for (size_t f = 0; f < frames; ++f) {
+        if (position_ >= end) {
+            if (!loop) {
+                playing_ = false;
+                position_ = 0;
+                return;
+            }
+            position_ = std::fmod(position_, end);
+        }
+        // Linear interpolation between neighbouring frames; a loop reads across its seam.
+        const auto i = static_cast<size_t>(position_);
+        const float frac = static_cast<float>(position_ - static_cast<double>(i));
+        const size_t j = i + 1 < count ? i + 1 : (loop ? 0 : count);
+        for (int ch = 0; ch < 2; ++ch) {
+            const float a = clip->Sample(i, ch);
+            const float b = clip->Sample(j, ch);
+            out[f * 2 + static_cast<size_t>(ch)] += gain * (a + (b - a) * frac);
+        }
+        position_ += step;
+    }
+    if (!loop && position_ >= end) {
+        playing_ = false;
+        position_ = 0;
+    }
+}
+
+}  // namespace ks
