@@ -28,7 +28,7 @@ struct RewardedEvents : AdFormatEvents {
 };
 
 class AdMediation {
-public:
+  public:
     virtual ~AdMediation() = default;
 
     ServiceEvent<const SdkConfiguration&> sdkInitialized;

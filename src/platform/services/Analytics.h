@@ -15,7 +15,7 @@ enum class DependencyStatus {
 const char* DependencyStatusName(DependencyStatus status);
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
     // Completes on the main thread, in a later frame.
     virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) = 0;

@@ -11,7 +11,7 @@
 namespace ks {
 
 class BackgroundWorker {
-public:
+  public:
     explicit BackgroundWorker(size_t capacity);
     ~BackgroundWorker();  // runs nothing more; waits for the job under way
     BackgroundWorker(const BackgroundWorker&) = delete;
@@ -23,7 +23,7 @@ public:
     void WaitIdle();
     [[nodiscard]] size_t capacity() const { return capacity_; }
 
-private:
+  private:
     void Run();
 
     const size_t capacity_;

@@ -16,7 +16,7 @@ class Client;
 namespace ks {
 
 class EventUploader {
-public:
+  public:
     static constexpr size_t kQueueCapacity = 256;
 
     explicit EventUploader(HttpUrl url);
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] size_t dropped() const { return dropped_; }
     [[nodiscard]] size_t failed() const { return failed_.load(); }
 
-private:
+  private:
     void Send(const std::string& body);
 
     HttpUrl url_;

@@ -7,12 +7,12 @@
 namespace ks {
 
 class GamepadVibration final : public Vibration {
-public:
+  public:
     void SetEnabled(bool useGamepad) { useGamepad_ = useGamepad; }
     void Vibrate(int milliseconds) override;
     [[nodiscard]] int pulses() const { return pulses_; }
 
-private:
+  private:
     bool useGamepad_ = false;
     int pulses_ = 0;
 };

@@ -14,7 +14,7 @@ class World;
 class BackgroundWorker;
 
 class HttpRemoteConfig final : public RemoteConfigService {
-public:
+  public:
     static constexpr size_t kMaxBodyBytes = 64 * 1024;
     static constexpr size_t kMaxValues = 256;
     static constexpr int kDefaultThrottleSeconds = 60;  // a 429 without a usable Retry-After
@@ -24,6 +24,7 @@ public:
     ~HttpRemoteConfig() override;
 
     void SetUrl(const std::string& url) { url_ = url; }
+    void SetClock(const WallClock& clock) { clock_ = &clock; }
 
     void SetDefaultsAsync(std::map<std::string, std::string> defaults, Done done) override;
     void FetchAsync(double cacheExpirationSeconds, Done done) override;
@@ -46,13 +47,13 @@ public:
                                           std::map<std::string, std::string>& out,
                                           std::string& error);
 
-private:
+  private:
     void Complete(Done done, AsyncOutcome outcome);
     void Fail(FetchFailureReason reason, const std::string& why, Done done);
     void OnFetched(const FetchResult& result, Done done);
 
     World& world_;
-    const WallClock& clock_;
+    const WallClock* clock_;
     std::string url_;
     RemoteConfigInfo info_;
     bool inFlight_ = false;

@@ -9,7 +9,8 @@ bool ValidHost(const std::string& host) {
     if (host.empty() || host.size() > 253) return false;
     for (char c : host) {
         const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '.' && c != '-' && c != '_' && c != '[' && c != ']' && c != ':')
+        if (!std::isalnum(u) && c != '.' && c != '-' && c != '_' && c != '[' && c != ']' &&
+            c != ':')
             return false;
     }
     return true;
@@ -42,8 +43,10 @@ bool HttpUrl::Parse(const std::string& url, HttpUrl& out, std::string& error) {
         }
     }
     std::string scheme;
-    if (url.starts_with("http://")) scheme = "http";
-    else if (url.starts_with("https://")) scheme = "https";
+    if (url.starts_with("http://"))
+        scheme = "http";
+    else if (url.starts_with("https://"))
+        scheme = "https";
     else {
         error = "URL scheme is not http or https";
         return false;

@@ -13,7 +13,7 @@
 namespace ks {
 
 class InterfaceReachability final : public Reachability {
-public:
+  public:
     static constexpr int kProbeIntervalMs = 2000;
 
     InterfaceReachability() = default;
@@ -30,7 +30,7 @@ public:
     // The probe itself: a non-loopback interface that is up and running.
     [[nodiscard]] static bool ProbeInterfaces();
 
-private:
+  private:
     void StopProbe();
     void ProbeLoop();
 

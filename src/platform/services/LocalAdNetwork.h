@@ -15,15 +15,15 @@ class World;
 class Reachability;
 
 class LocalAdNetwork final : public AdMediation {
-public:
+  public:
     // A load that would take longer than this fails with Timeout when this much time is up.
     static constexpr float kLoadTimeoutSeconds = 30.0f;
 
     LocalAdNetwork(World& world, const Reachability& reachability);
 
     // ---- behaviour (settings and the protocol's "ads" op) -------------------------------
-    void SetFill(float fill);                // clamped to 0..1
-    void SetLoadSeconds(float seconds);      // clamped to 0..kLoadTimeoutSeconds + 1
+    void SetFill(float fill);            // clamped to 0..1
+    void SetLoadSeconds(float seconds);  // clamped to 0..kLoadTimeoutSeconds + 1
     void SetFailDisplay(bool failDisplay);
     void SetRewardedSeconds(float seconds);  // length of a rewarded video
     void Seed(uint64_t seed);
@@ -66,7 +66,7 @@ public:
     // Frame start: finishes loads that are due and runs the rewarded countdown.
     void Tick();
 
-private:
+  private:
     enum class Format { Interstitial, Rewarded, Banner };
     enum class UnitState { Empty, Loading, Ready };
     struct Unit {

@@ -15,15 +15,17 @@ namespace ks {
 class World;
 class WallClock;
 class EventUploader;
+class BackgroundWorker;
 
 class LocalAnalytics final : public Analytics {
-public:
+  public:
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr size_t kMaxRecentNames = 10000;
 
     LocalAnalytics(World& world, const WallClock& clock);
     ~LocalAnalytics() override;
 
+    void SetClock(const WallClock& clock) { clock_ = &clock; }
     // Empty data folder: nothing is written; empty URL: nothing is sent.
     void Configure(const std::string& dataDir, const std::string& collectorUrl);
 
@@ -38,14 +40,15 @@ public:
     // Blocks until every queued upload has been tried. Tests only.
     void WaitForUploads();
 
-private:
+  private:
     void WriteLine(const std::string& line);
 
     World& world_;
-    const WallClock& clock_;
+    const WallClock* clock_;
     std::string dataDir_;
     std::string collectorUrl_;
     std::unique_ptr<EventUploader> uploader_;
+    std::unique_ptr<BackgroundWorker> checker_;  // the folder check, off the main thread
     std::FILE* file_ = nullptr;
     bool fileFailed_ = false;
     bool initialized_ = false;

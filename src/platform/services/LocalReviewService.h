@@ -11,7 +11,7 @@ namespace ks {
 class World;
 
 class LocalReviewService final : public ReviewService {
-public:
+  public:
     explicit LocalReviewService(World& world) : world_(world) {}
 
     // Window host: launches wait for the rating dialog.
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] int lastRating() const { return lastRating_; }
     [[nodiscard]] int launches() const { return launches_; }
 
-private:
+  private:
     World& world_;
     bool useDialog_ = false;
     int lastTicket_ = 0;

@@ -6,7 +6,7 @@
 namespace ks {
 
 class Reachability {
-public:
+  public:
     virtual ~Reachability() = default;
     // Cheap and never blocking: callable from any frame.
     [[nodiscard]] virtual bool IsInternetReachable() const = 0;

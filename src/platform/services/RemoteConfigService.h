@@ -28,7 +28,7 @@ struct RemoteConfigInfo {
 };
 
 class RemoteConfigService {
-public:
+  public:
     using Done = std::function<void(AsyncOutcome)>;
     virtual ~RemoteConfigService() = default;
 

@@ -14,7 +14,7 @@ struct ReviewTicket {
 };
 
 class ReviewService {
-public:
+  public:
     virtual ~ReviewService() = default;
     // Both complete on the main thread, in a later frame.
     virtual void RequestReviewFlow(std::function<void(ReviewErrorCode, ReviewTicket)> done) = 0;

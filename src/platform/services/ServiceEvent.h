@@ -10,7 +10,7 @@ namespace ks {
 
 template <class... Args>
 class ServiceEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     int Add(Handler handler) {
@@ -28,7 +28,7 @@ public:
         for (const Entry& e : snapshot) e.fn(args...);
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Handler fn;

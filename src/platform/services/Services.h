@@ -26,7 +26,7 @@ class SimulatedWallClock;
 class GamepadVibration;
 
 class Services final : public WorldService {
-public:
+  public:
     explicit Services(World& world);
     ~Services() override;
 
@@ -53,7 +53,7 @@ public:
     void OnFrameStart(World& world) override;
     void OnSceneUnload(World& world) override;
 
-private:
+  private:
     World& world_;
     ServiceSettings settings_;
     std::unique_ptr<SystemWallClock> systemClock_;

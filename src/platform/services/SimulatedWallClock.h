@@ -9,7 +9,7 @@ namespace ks {
 class Time;
 
 class SimulatedWallClock final : public WallClock {
-public:
+  public:
     // 2026-01-01 09:00:00.
     static constexpr int64_t kStartEpochSeconds = 1767258000;
 
@@ -17,7 +17,7 @@ public:
     [[nodiscard]] TimePoint Now() const override;
     [[nodiscard]] std::string FormatLocal(TimePoint t) const override;
 
-private:
+  private:
     const Time& time_;
 };
 

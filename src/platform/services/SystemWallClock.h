@@ -6,7 +6,7 @@
 namespace ks {
 
 class SystemWallClock final : public WallClock {
-public:
+  public:
     [[nodiscard]] TimePoint Now() const override { return std::chrono::system_clock::now(); }
     [[nodiscard]] std::string FormatLocal(TimePoint t) const override;
 };

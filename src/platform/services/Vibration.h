@@ -4,7 +4,7 @@
 namespace ks {
 
 class Vibration {
-public:
+  public:
     virtual ~Vibration() = default;
     virtual void Vibrate(int milliseconds) = 0;
 };

@@ -7,7 +7,7 @@
 namespace ks {
 
 class WallClock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
     virtual ~WallClock() = default;
     [[nodiscard]] virtual TimePoint Now() const = 0;

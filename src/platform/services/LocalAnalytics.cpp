@@ -1,0 +1,129 @@
+#include "platform/services/LocalAnalytics.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/routines/MainThreadQueue.h"
+#include "platform/services/BackgroundWorker.h"
+#include "platform/services/EventUploader.h"
+#include "platform/services/WallClock.h"
+
+namespace ks {
+namespace {
+
+// Creates the folder if needed and proves it takes a file.
+bool FolderWritable(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return false;
+    const std::filesystem::path probe = std::filesystem::path(dir) / ".analytics-probe";
+    std::FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) return false;
+    const bool ok = std::fputs("ok", f) >= 0;
+    std::fclose(f);
+    std::filesystem::remove(probe, ec);
+    return ok;
+}
+
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
+    : world_(world), clock_(&clock) {}
+
+LocalAnalytics::~LocalAnalytics() {
+    checker_.reset();
+    uploader_.reset();
+    if (file_) std::fclose(file_);
+}
+
+void LocalAnalytics::Configure(const std::string& dataDir, const std::string& collectorUrl) {
+    dataDir_ = dataDir;
+    collectorUrl_ = collectorUrl;
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    fileFailed_ = false;
+    uploader_.reset();
+    if (collectorUrl.empty()) return;
+    HttpUrl url;
+    std::string error;
+    if (HttpUrl::Parse(collectorUrl, url, error))
+        uploader_ = std::make_unique<EventUploader>(std::move(url));
+    else
+        Log::Warning("Analytics collector URL refused: " + error);  // the URL is not a secret
+}
+
+std::string LocalAnalytics::filePath() const {
+    if (dataDir_.empty()) return {};
+    return (std::filesystem::path(dataDir_) / kFileName).string();
+}
+
+void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    const std::string dir = dataDir_;
+    const bool urlOk = collectorUrl_.empty() || uploader_ != nullptr;
+    MainThreadQueue& queue = world_.mainThread();
+    if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);
+    // The folder check touches the disk, so it runs off the main thread.
+    checker_->Post([dir, urlOk, done = std::move(done), &queue]() mutable {
+        DependencyStatus status = DependencyStatus::Available;
+        if (!dir.empty() && !FolderWritable(dir))
+            status = DependencyStatus::UnavailableDataFolder;
+        else if (!urlOk)
+            status = DependencyStatus::InvalidCollectorUrl;
+        queue.Post([done = std::move(done), status] {
+            if (done) done(status);
+        });
+    });
+}
+
+Analytics& LocalAnalytics::DefaultInstance() {
+    if (!initialized_) {
+        initialized_ = true;
+        Log::Info(uploader_ ? "Analytics ready: writing events and sending them to the collector"
+                            : "Analytics ready: writing events locally");
+    }
+    return *this;
+}
+
+void LocalAnalytics::LogEvent(const std::string& name) {
+    if (name.empty()) return;
+    recentNames_.push_back(name);
+    if (recentNames_.size() > kMaxRecentNames) recentNames_.pop_front();
+
+    const double seconds = std::chrono::duration<double>(clock_->Now().time_since_epoch()).count();
+    const std::string line = nlohmann::json{{"name", name}, {"time", seconds}}.dump();
+    WriteLine(line);
+    if (uploader_) uploader_->Enqueue(line);
+}
+
+void LocalAnalytics::WriteLine(const std::string& line) {
+    if (dataDir_.empty() || fileFailed_) return;
+    if (!file_) {
+        file_ = std::fopen(filePath().c_str(), "a");
+        if (!file_) {
+            fileFailed_ = true;
+            Log::Warning("Analytics cannot open " + filePath() + "; events are not written");
+            return;
+        }
+    }
+    // Flushed per line: events are rare and a crash should not lose the last ones.
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+        std::fflush(file_) != 0) {
+        fileFailed_ = true;
+        Log::Warning("Analytics cannot write " + filePath() + "; events are not written");
+    }
+}
+
+std::vector<std::string> LocalAnalytics::TakeRecentNames() {
+    std::vector<std::string> names(recentNames_.begin(), recentNames_.end());
+    recentNames_.clear();
+    return names;
+}
+
+void LocalAnalytics::WaitForUploads() {
+    if (uploader_) uploader_->WaitIdle();
+}
+
+}  // namespace ks
