@@ -27,6 +27,11 @@ class FxSystem : public WorldService {
     [[nodiscard]] const std::vector<TrailRenderer*>& trails() const { return trails_; }
 
   private:
+    template <class T>
+    static void AddTo(std::vector<T*>& list, T* item);
+    template <class T>
+    static void RemoveFrom(std::vector<T*>& list, T* item);
+
     // Enabled components; each leaves in its OnDisable, which runs before it is freed.
     std::vector<ParticleSystem*> systems_;
     std::vector<TrailRenderer*> trails_;

@@ -44,6 +44,8 @@ class Joystick : public Component {
     void PlaceHandle();
 
     Vec2 dragInput_{0};  // the touch deflection, before the dead zone
+    Vec2 center_{0};     // where the background's pivot sits while pressed, canvas units
+    Vec2 radius_{1};
     bool pressed_ = false;
 };
 

@@ -58,8 +58,13 @@ class RectTransform : public Component {
         Vec2 offset{0};
         [[nodiscard]] Vec2 Apply(Vec2 p) const { return p * scale + offset; }
     };
-    [[nodiscard]] Rect ParentRect(Affine& parentToCanvas) const;
-    void Layout(Rect& local, Affine& toCanvas) const;
+    struct Layout {
+        Rect local;          // in the parent's unscaled space
+        Vec2 pivotPoint{0};  // in the same space
+        Affine parentToCanvas;
+        Affine toCanvas;
+    };
+    [[nodiscard]] Layout ComputeLayout() const;
 
     Vec2 anchoredPosition_{0};
 };

@@ -45,7 +45,6 @@ class UIEventSystem : public WorldService {
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> sorted_;  // reused for each press
     Ref<Joystick> dragging_;
-    Vec2 lastPointer_{0};
 };
 
 }  // namespace ks

@@ -1,0 +1,7 @@
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace ks {
+
+KS_REFLECT(SkinnedMeshRenderer) {}
+
+}  // namespace ks

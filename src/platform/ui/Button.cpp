@@ -1,0 +1,25 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/GameObject.h"
+
+namespace ks {
+
+KS_REFLECT(Button) {
+    t.Field("interactable", &Button::interactable);
+    t.Property("IsPressable", &Button::IsPressable);
+    t.Method("Click", &Button::Click);
+}
+
+Button::Button(const Button& other) : Component(other), interactable(other.interactable) {}
+
+bool Button::IsPressable() const {
+    return interactable && enabled() && gameObject().activeInHierarchy() && !IsDestroyed();
+}
+
+bool Button::Click() {
+    if (!IsPressable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+}  // namespace ks
