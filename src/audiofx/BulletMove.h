@@ -12,7 +12,7 @@ class TrailRenderer;
 class BulletMove : public ks::Component {
     KS_COMPONENT(BulletMove, ks::Component)
 
-public:
+  public:
     ks::Ref<ks::TrailRenderer> trailRenderer;
 
     void Start() override;

@@ -15,7 +15,7 @@ class PoolingParticleElement;
 class ObjectPooling : public ks::Component {
     KS_COMPONENT(ObjectPooling, ks::Component)
 
-public:
+  public:
     static constexpr float kBulletSideX = 13;
     static constexpr float kBulletHeight = 11;
     static constexpr int kBulletMinZ = 20;
@@ -47,7 +47,7 @@ public:
     void AssignGlassBreakEffect(ks::Vec3 showPos);
     BulletMove* NewBullet(ks::Vec3 showPos);
 
-private:
+  private:
     static void PlayBurst(std::vector<ks::Ref<PoolingParticleElement>>& ring, int& cursor,
                           const ks::Vec3& showPos);
 };

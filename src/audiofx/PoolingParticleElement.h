@@ -11,7 +11,7 @@ class ParticleSystem;
 class PoolingParticleElement : public ks::Component {
     KS_COMPONENT(PoolingParticleElement, ks::Component)
 
-public:
+  public:
     ks::Ref<ks::ParticleSystem> ps;
     float lifeTime = 1;
     ks::RoutineHandle delayDisableIE;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Reflection.h"
 
 namespace ks {
 class AudioClip;
@@ -37,7 +37,7 @@ KS_ENUM_NAMES(LoopSoundFx, "Pop")
 class SoundManager : public ks::Component {
     KS_COMPONENT(SoundManager, ks::Component)
 
-public:
+  public:
     static constexpr int kMaxPoolSize = 20;
     static constexpr int kVibrateMilliseconds = 15;
 
@@ -58,9 +58,9 @@ public:
     ks::Ref<ks::Image> settingVibrateImg;
     ks::Ref<ks::Image> pauseSoundImg;
     ks::Ref<ks::Image> pauseVibrateImg;
-    std::string soundOn;  // sprite name
-    std::string soundOff;  // sprite name
-    std::string vibrateOn;  // sprite name
+    std::string soundOn;     // sprite name
+    std::string soundOff;    // sprite name
+    std::string vibrateOn;   // sprite name
     std::string vibrateOff;  // sprite name
 
     [[nodiscard]] int GetSingleSoundIndex() const { return singleSoundIndex; }
@@ -88,6 +88,7 @@ public:
     ks::Routine WaitForPlayComplete(ks::Ref<ks::AudioSource> audioSource);
     void RefreshIcons();
 
-private:
+  private:
     ks::Routine VibrateRoutine(int counter, float allDuration);
+    std::vector<ks::RoutineHandle> waits_;  // the pending end-of-effect wait of each pool source
 };

@@ -8,7 +8,7 @@
 struct CameraTransform {
     KS_RECORD(CameraTransform)
 
-public:
+  public:
     ks::Vec3 followOffset{0};
     ks::Vec3 eulerAngle{0};
     float fov = 0;

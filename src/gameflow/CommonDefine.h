@@ -6,6 +6,6 @@
 class CommonDefine : public ks::Component {
     KS_COMPONENT(CommonDefine, ks::Component)
 
-public:
+  public:
     void Awake() override {}
 };

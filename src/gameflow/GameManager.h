@@ -32,7 +32,7 @@ class PopupAnim;
 class GameManager : public ks::Component {
     KS_COMPONENT(GameManager, ks::Component)
 
-public:
+  public:
     static inline ks::Ref<GameManager> Instance;
 
     ks::Ref<ks::BoxCollider> startingLine;
@@ -124,7 +124,7 @@ public:
                            std::function<void()> completeCallback, float duration);
     void SettingCameraView(const CameraTransform& cmTran, std::function<void()> completeCallback);
 
-private:
+  private:
     void AdvanceMode();
     ks::EventToken startMoveToken_;
     bool loadPending_ = false;  // a template load for modeIndex is under way

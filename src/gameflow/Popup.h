@@ -15,7 +15,7 @@ class PopupAnim;
 class Popup : public ks::Component {
     KS_COMPONENT(Popup, ks::Component)
 
-public:
+  public:
     ks::Ref<PopupAnim> popupAnim;
     ks::Ref<ks::Button> confirmButton;
     ks::Ref<ks::Button> cancleButton;

@@ -16,7 +16,7 @@ class Image;
 class PopupAnim : public ks::Component {
     KS_COMPONENT(PopupAnim, ks::Component)
 
-public:
+  public:
     std::string deactiveTrigger = "Deactive";
     ks::Ref<ks::Animator> anim;
     bool isDeactiveParent = false;
@@ -34,6 +34,6 @@ public:
     void FadeInParentOverlay();
     void DeactivePausePopup();
 
-private:
+  private:
     void TakeParts();
 };

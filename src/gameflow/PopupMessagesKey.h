@@ -2,7 +2,7 @@
 #pragma once
 
 class PopupMessagesKey {
-public:
+  public:
     static constexpr const char* CommingSoon = "Thank you for playing our game!\nComing Soon!!!";
     static constexpr const char* HaveNotVideoAds =
         "Can't load ads at the moment.\nPlease try again later!";

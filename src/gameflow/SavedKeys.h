@@ -5,7 +5,7 @@
 #include <string>
 
 class SavedKeys {
-public:
+  public:
     static inline const std::string MusicOn = "MusicOn";
     static inline const std::string VibrateOn = "VibrateOn";
     static inline const std::string Season = "Season";

@@ -12,7 +12,7 @@ class VirtualCamera;
 class ScaleCamera : public ks::Component {
     KS_COMPONENT(ScaleCamera, ks::Component)
 
-public:
+  public:
     // originScaler / newScaler; 0 until a ScaleCamera has been created.
     static inline float scaler = 0;
 

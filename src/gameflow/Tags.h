@@ -4,7 +4,7 @@
 #include <string>
 
 class Tags {
-public:
+  public:
     static inline const std::string Bot = "Bot";
     static inline const std::string FinishLine = "FinishLine";
     static inline const std::string Player = "Player";

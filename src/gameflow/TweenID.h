@@ -5,7 +5,7 @@
 #include <string>
 
 class TweenID {
-public:
+  public:
     static inline const std::string BgMusicVolume = "MusicOn";
     static inline const std::string AdminHeadRotate = "Bot";
 };

@@ -4,7 +4,7 @@
 #include "platform/animation/StateMachineBehaviour.h"
 
 class WarningSm : public ks::StateMachineBehaviour {
-public:
+  public:
     void OnStateExit(ks::Animator& animator, const ks::AnimatorStateInfo& stateInfo,
                      int layerIndex) override;
 };

@@ -6,6 +6,6 @@
 class WinPopup : public ks::Component {
     KS_COMPONENT(WinPopup, ks::Component)
 
-public:
+  public:
     void Awake() override {}
 };

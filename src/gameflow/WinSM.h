@@ -4,7 +4,7 @@
 #include "platform/animation/StateMachineBehaviour.h"
 
 class WinSM : public ks::StateMachineBehaviour {
-public:
+  public:
     static constexpr int kFirstDance = 1;
     static constexpr int kLastDance = 5;
 
@@ -17,6 +17,6 @@ public:
     void OnStateMachineExit(ks::Animator& animator, std::string_view stateMachine,
                             int layerIndex) override;
 
-private:
+  private:
     static void DrawNextDance(ks::Animator& animator);
 };

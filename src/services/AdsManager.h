@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -21,7 +22,7 @@ class GameManager;
 class AdsManager : public ks::Component {
     KS_COMPONENT(AdsManager, ks::Component)
 
-public:
+  public:
     static constexpr float kRewardWaitSeconds = 3.0f;
     static constexpr float kRewardPollSeconds = 0.02f;
     static constexpr int kInterstitialFromSeason = 3;
@@ -38,9 +39,6 @@ public:
     int maxTimeBetweenTwoLose = 45;
     ks::WallClock::TimePoint lastShowInterInLose{};
     std::function<void()> rewardDisplayedAction;
-
-    AdsManager() = default;
-    AdsManager(const AdsManager& other);  // a copy is subscribed to nothing
 
     [[nodiscard]] bool IntersLoaded() const;
     [[nodiscard]] bool VideoRewardLoaded() const;
@@ -96,15 +94,27 @@ public:
     void OnBannerClicked(const std::string& adUnitId, const ks::AdInfo& info);
     void OnBannerRevenuePaid(const std::string& adUnitId, const ks::AdInfo& info);
 
-private:
+  private:
     ks::AdMediation& Sdk() const;
     ks::WallClock::TimePoint Now() const;
     void SetTimeScale(float scale);
     void Unsubscribe();
     [[nodiscard]] std::string Unit(const std::string AdsUnitInfo::*field) const;
 
-    // Subscription ids, so that a destroyed manager leaves nothing behind in the SDK.
-    std::vector<std::pair<int, int>> subscriptions_;  // (event slot, id)
+    // Removals of this manager's SDK handlers, so a destroyed manager leaves nothing behind. A
+    // copy of the manager is subscribed to nothing.
+    struct Subscriptions {
+        Subscriptions() = default;
+        Subscriptions(const Subscriptions&) {}
+        Subscriptions& operator=(const Subscriptions&) { return *this; }
+        std::vector<std::function<void()>> removals;
+    };
+    template <class Event, class Fn>
+    void Subscribe(Event& event, Fn fn);
+    Subscriptions subscriptions_;
+    bool interstitialSubscribed_ = false;
+    bool rewardedSubscribed_ = false;
+    bool bannerSubscribed_ = false;
     bool stoppedTime_ = false;       // this manager set the time scale to 0 and owes a 1
     bool rewardOwed_ = false;        // a rewarded video was shown and has not paid yet
     ks::RoutineHandle waitRoutine_;  // the running rewarded-video wait

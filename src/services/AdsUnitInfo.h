@@ -9,7 +9,7 @@
 struct AdsUnitInfo {
     KS_RECORD(AdsUnitInfo)
 
-public:
+  public:
     std::string SdkKey;
     std::string BannerAdUnitId = "ENTER_BANNER_AD_UNIT_ID_HERE";
     std::string InterstitialAdUnitId = "ENTER_INTERSTITIAL_AD_UNIT_ID_HERE";

@@ -15,7 +15,7 @@ class SwitchAabTest;
 class AnalyticEvent : public ks::Component {
     KS_COMPONENT(AnalyticEvent, ks::Component)
 
-public:
+  public:
     static inline ks::Ref<AnalyticEvent> Instance;
 
     ks::Ref<SwitchAabTest> switchAabTest;
@@ -31,6 +31,6 @@ public:
     void PushEventWithSuffix(AnalyticEvents eventName, std::string suffix);
     void InitAnalytic();
 
-private:
+  private:
     void Send(const std::string& name);
 };

@@ -10,7 +10,7 @@
 class RemoteConfig : public ks::Component {
     KS_COMPONENT(RemoteConfig, ks::Component)
 
-public:
+  public:
     std::string maxTimeBetweenTwoLoseKey = "MaxTimeBetweenTwoLose";
     std::string maxLoseNumberKey = "MaxLoseNumber";
     int defaultValue_maxTimeBetweebTwoLose = 45;
@@ -29,6 +29,6 @@ public:
     // A decimal integer that fits 32 bits, optional sign, nothing else; false otherwise.
     static bool ParseDecimal(const std::string& text, int& out);
 
-private:
+  private:
     void ApplyActivated();
 };

@@ -14,7 +14,7 @@ class Toggle;
 class SwitchAabTest : public ks::Component {
     KS_COMPONENT(SwitchAabTest, ks::Component)
 
-public:
+  public:
     static inline ks::Ref<SwitchAabTest> Instance;
 
     bool isTestGame = false;

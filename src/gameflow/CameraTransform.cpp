@@ -1,0 +1,8 @@
+#include "gameflow/CameraTransform.h"
+
+KS_REFLECT_RECORD(CameraTransform) {
+    t.Field("followOffset", &CameraTransform::followOffset);
+    t.Field("eulerAngle", &CameraTransform::eulerAngle);
+    t.Field("fov", &CameraTransform::fov);
+    t.Field("duration", &CameraTransform::duration);
+}

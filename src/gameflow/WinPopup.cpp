@@ -1,0 +1,3 @@
+#include "gameflow/WinPopup.h"
+
+KS_REFLECT(WinPopup) {}
