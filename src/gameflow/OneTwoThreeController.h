@@ -1,0 +1,16 @@
+// The light mode's camera pose, applied each time the mode is shown.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class OneTwoThreeController : public ks::Component {
+    KS_COMPONENT(OneTwoThreeController, ks::Component)
+
+public:
+    ks::Vec3 followOffset{0};
+    ks::Vec3 eulerAngle{0};
+    float fieldOfView = 0;
+
+    void OnEnable() override;
+};
