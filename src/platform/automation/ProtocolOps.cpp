@@ -1,0 +1,28 @@
+// Registry of the protocol operations other subsystems contribute.
+#include "platform/automation/ProtocolOps.h"
+
+#include <algorithm>
+
+namespace ks {
+
+void ProtocolOps::Register(std::string op, OpHandler handler) {
+    for (Entry& e : entries_) {
+        if (e.op == op) {
+            e.handler = std::move(handler);
+            return;
+        }
+    }
+    entries_.push_back({std::move(op), std::move(handler)});
+}
+
+void ProtocolOps::Unregister(std::string_view op) {
+    std::erase_if(entries_, [op](const Entry& e) { return e.op == op; });
+}
+
+const ProtocolOps::OpHandler* ProtocolOps::Find(std::string_view op) const {
+    for (const Entry& e : entries_)
+        if (e.op == op && e.handler) return &e.handler;
+    return nullptr;
+}
+
+}  // namespace ks
