@@ -16,7 +16,9 @@ World::World(WorldConfig config)
       mainThread_(std::make_unique<MainThreadQueue>()) {}
 
 World::~World() {
-    UnloadScene();
+    // OnDestroy may make new objects; they must go while the services they lean on still exist.
+    for (int pass = 0; pass < 4 && (!objects_.empty() || pass == 0); ++pass) UnloadScene();
+    objects_.clear();
     // Services go last-made first: later services may lean on earlier ones.
     services_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
@@ -25,6 +27,14 @@ World::~World() {
 // ---- objects ------------------------------------------------------------------------------
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    if (parent && parent->IsDestroyed()) {
+        // Its parent's memory goes at the end of this frame; a child would be left hanging.
+        Log::Warning("World: '" + name + "' cannot be made under the destroyed '" +
+                     parent->name() + "'; it is made as a root and destroyed with it");
+        GameObject* orphan = CreateObject(std::move(name));
+        MarkDestroyed(*orphan);
+        return orphan;
+    }
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* object = owned.get();
     object->ownerIndex_ = objects_.size();
@@ -46,6 +56,12 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::OnComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
+    if (o.IsDestroyed()) {
+        // Added to an object on its way out (from OnDestroy, say): it goes with the object.
+        c.destroyed_ = true;
+        c.ReleaseHandle();
+        return;
+    }
     if (!o.live_) return;  // construction brings it to life
     if (constructionDepth_ > 0) {
         constructed_.push_back(&o);
@@ -214,7 +230,10 @@ void World::FlushDestroyed() {
                 c->enabledCalled_ = false;
                 c->OnDisable();
             }
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) {
+                c->awoken_ = false;  // its object may be going in this same pass
+                c->OnDestroy();
+            }
         }
         for (GameObject* o : objs) {
             for (auto& c : o->components_) {
@@ -228,6 +247,9 @@ void World::FlushDestroyed() {
                 }
             }
         }
+        // Nothing destroyed may wait for its Start once its memory is gone; this reads the
+        // components, so it comes before any of them is freed.
+        std::erase_if(pendingStarts_, [](Component* c) { return c->IsDestroyed(); });
         for (Component* c : comps) {
             GameObject& o = c->gameObject();
             if (o.IsDestroyed()) continue;  // goes with its object
@@ -235,8 +257,6 @@ void World::FlushDestroyed() {
             v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == c; }),
                     v.end());
         }
-        // Nothing destroyed may wait for its Start once its memory is gone.
-        std::erase_if(pendingStarts_, [](Component* c) { return c->IsDestroyed(); });
         for (GameObject* o : objs) o->transform_->DetachFromParent();
         for (GameObject* o : objs) {
             size_t i = o->ownerIndex_;

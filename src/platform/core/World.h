@@ -150,6 +150,7 @@ private:
     bool listDirty_[3] = {false, false, false};
     int listWalkDepth_[3] = {0, 0, 0};
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startsDue_;  // the starts of the frame being run
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
     std::vector<GameObject*> constructed_;

@@ -18,19 +18,19 @@ void MainThreadQueue::Drain(int64_t currentFrame) {
         if (items_.empty()) return;
         running_.swap(items_);
     }
-    std::vector<Item> later;
     for (auto& item : running_) {
         if (item.frame > currentFrame) {
-            later.push_back(std::move(item));
+            later_.push_back(std::move(item));
             continue;
         }
         item.fn();
     }
     running_.clear();
-    if (!later.empty()) {
+    if (!later_.empty()) {
         std::lock_guard lock(mutex_);
-        items_.insert(items_.begin(), std::make_move_iterator(later.begin()),
-                      std::make_move_iterator(later.end()));
+        items_.insert(items_.begin(), std::make_move_iterator(later_.begin()),
+                      std::make_move_iterator(later_.end()));
+        later_.clear();
     }
 }
 

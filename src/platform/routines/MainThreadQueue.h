@@ -28,6 +28,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Item> items_;
     std::vector<Item> running_;  // reused between drains
+    std::vector<Item> later_;    // not yet due; reused between drains
 };
 
 }  // namespace ks

@@ -51,7 +51,14 @@ void RoutineScheduler::Run(size_t index) {
     }
     Routine::Handle h = entries_[index].handle;
     entries_[index].running = true;
+    const uint64_t epoch = clearEpoch_;
     h.resume();  // may push entries: re-index afterwards
+    if (epoch != clearEpoch_) {
+        // Everything was cleared while this frame ran; only the frame itself is left to free.
+        h.destroy();
+        --depth_;
+        return;
+    }
     Entry& e = entries_[index];
     e.running = false;
     if (h.done() || e.dead) {
@@ -165,6 +172,7 @@ void RoutineScheduler::Clear() {
     }
     entries_.clear();
     needsCompact_ = false;
+    ++clearEpoch_;
 }
 
 }  // namespace ks

@@ -60,6 +60,7 @@ private:
     const Time& time_;
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;
+    uint64_t clearEpoch_ = 0;  // grows with every Clear, which may come from a running routine
     int depth_ = 0;
     bool needsCompact_ = false;
 };

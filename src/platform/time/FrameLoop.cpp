@@ -58,19 +58,18 @@ void RunFrame(World& w, double realDeltaSeconds) {
 
 void World::RunPendingStarts() {
     if (pendingStarts_.empty()) return;
-    // Starts may enable more components; those start next frame.
-    std::vector<Component*> due;
-    due.swap(pendingStarts_);
-    for (Component* c : due) {
+    // Starts may enable more components; those start next frame. The two lists trade places so
+    // that neither is reallocated once both have grown.
+    startsDue_.swap(pendingStarts_);
+    for (Component* c : startsDue_) {
         if (c->IsDestroyed() || c->started_) continue;
-        if (!c->isActiveAndEnabled()) {
-            pendingStarts_.push_back(c);  // starts once it is enabled again
-            continue;
-        }
-        c->started_ = true;
         c->startQueued_ = false;
+        // One disabled since it was queued is queued again when it is next enabled.
+        if (!c->isActiveAndEnabled()) continue;
+        c->started_ = true;
         c->Start();
     }
+    startsDue_.clear();
 }
 
 void World::RunList(List list) {
