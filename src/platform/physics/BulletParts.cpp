@@ -1,0 +1,78 @@
+#include "platform/physics/BulletParts.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace ks {
+
+namespace {
+
+using namespace bodyflags;
+
+Rigidbody* OwnerBody(const btCollisionObject* o) {
+    if (o->getUserIndex() & kBody) return static_cast<Rigidbody*>(o->getUserPointer());
+    return static_cast<Collider*>(o->getUserPointer())->attachedRigidbody();
+}
+
+// Layers are read every step: a pair whose layers no longer touch loses its manifold, so the
+// solver and the callbacks both stop seeing it.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const auto rowsA = static_cast<uint32_t>(a->getUserIndex3());
+    const auto bitsB = static_cast<uint32_t>(b->getUserIndex2());
+    if ((rowsA & bitsB) == 0) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int ka = a->getUserIndex();
+    const int kb = b->getUserIndex();
+    const int both = ka | kb;
+    if (both & kNoShape) return false;
+    if (both & kTrigger) {
+        // A trigger needs a body on one side; a body's own triggers do not report the body.
+        if (!(both & kMoving)) return false;
+        Rigidbody* ra = OwnerBody(a);
+        return !ra || ra != OwnerBody(b);
+    }
+    return (both & kDynamic) != 0;  // solid pairs need something that can be pushed
+}
+
+BulletParts::BulletParts() {
+    btDefaultCollisionConstructionInfo info;
+    // Large pools keep contact churn in a crowd off the heap.
+    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(&NearCallback);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get());
+    // Only awake objects need fresh bounds; moved statics are refreshed one by one.
+    world->setForceUpdateAllAabbs(false);
+    world->getSolverInfo().m_numIterations = 6;
+}
+
+BulletParts::~BulletParts() {
+    // Whatever is still in the world belongs to components; they only lose their Bullet side.
+    for (int i = world->getNumCollisionObjects() - 1; i >= 0; --i)
+        world->removeCollisionObject(world->getCollisionObjectArray()[i]);
+}
+
+}  // namespace ks
