@@ -1,7 +1,555 @@
+// The game's one scene: the managers, the canvas with its popups and panels, the camera rig,
+// the sound pool with synthesized clips, the effect pools, and the light mode's course when its
+// builder is present. Every designer value of these objects is set here.
 #include "content/GameScene.h"
 
-#include "platform/core/World.h"
+#include <memory>
 
-void LoadGameScene(ks::World& world, const GameLaunch& /*launch*/) {
-    world.LoadScene("Game", [](ks::World& w) { w.CreateObject("Main Camera"); });
+#include "audiofx/BulletMove.h"
+#include "audiofx/ObjectPooling.h"
+#include "audiofx/PoolingParticleElement.h"
+#include "audiofx/SoundManager.h"
+#include "content/SceneContext.h"
+#include "gameflow/CommonDefine.h"
+#include "gameflow/GameManager.h"
+#include "gameflow/Popup.h"
+#include "gameflow/PopupAnim.h"
+#include "gameflow/ScaleCamera.h"
+#include "gameflow/WinPopup.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/World.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/TrailRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteTable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticEvent.h"
+#include "services/RemoteConfig.h"
+#include "services/SwitchAabTest.h"
+
+#if __has_include("characters/CharacterManager.h") && __has_include("modes/light/AdminController.h")
+#include "characters/CharacterManager.h"
+#include "characters/FinishLine.h"
+#include "modes/light/AdminController.h"
+#define KS_HAS_LIGHT_CLASSES 1
+#endif
+#if __has_include("content/light/LightScene.h")
+#include "content/light/LightScene.h"
+#define KS_HAS_LIGHT_SCENE 1
+#endif
+
+namespace {
+
+using ks::Color;
+using ks::GameObject;
+using ks::Vec2;
+using ks::Vec3;
+
+// ---- designer values ----------------------------------------------------------------------
+
+constexpr int kModeNum = 3;
+constexpr float kDelayShowWin = 2.0f;
+constexpr float kDelayShowLose = 1.5f;
+constexpr Color kWinloseColor{0, 0, 0, 0.8f};
+constexpr float kPopupOpenSeconds = 0.25f;
+constexpr float kPopupCloseSeconds = 0.25f;
+constexpr int kSoundPoolSize = 4;
+constexpr int kBurstRingSize = 6;
+constexpr int kBulletCount = 6;
+constexpr float kBgMusicVolume = 0.6f;
+constexpr float kRigFieldOfView = 40.0f;
+
+// ---- canvas helpers -----------------------------------------------------------------------
+
+GameObject* Node(ks::World& w, const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
+                 Vec2 size, Vec2 pos = Vec2(0)) {
+    GameObject* o = w.CreateObject(name, parent);
+    auto* rt = o->AddComponent<ks::RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(pos);
+    return o;
+}
+
+GameObject* Centered(ks::World& w, const char* name, GameObject* parent, Vec2 size,
+                     Vec2 pos = Vec2(0)) {
+    return Node(w, name, parent, Vec2(0.5f), Vec2(0.5f), size, pos);
+}
+
+GameObject* FullScreen(ks::World& w, const char* name, GameObject* parent) {
+    return Node(w, name, parent, Vec2(0), Vec2(1), Vec2(0));
+}
+
+ks::Text* Label(ks::World& w, const char* name, GameObject* parent, Vec2 size, Vec2 pos,
+                const char* text, float fontSize) {
+    auto* label = Centered(w, name, parent, size, pos)->AddComponent<ks::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    return label;
+}
+
+ks::Button* MakeButton(ks::World& w, const char* name, GameObject* parent, Vec2 size, Vec2 pos,
+                       const char* caption, Color color) {
+    GameObject* o = Centered(w, name, parent, size, pos);
+    o->AddComponent<ks::Image>()->color = color;
+    auto* button = o->AddComponent<ks::Button>();
+    if (caption && *caption) {
+        auto* text = FullScreen(w, "Label", o)->AddComponent<ks::Text>();
+        text->text = caption;
+        text->fontSize = 44;
+    }
+    return button;
+}
+
+// Opening plays on show; the "Deactive" trigger plays the closing, whose start fades the
+// overlay and whose end hides the popup.
+std::shared_ptr<ks::AnimatorController> PopupController() {
+    auto c = std::make_shared<ks::AnimatorController>("Popup");
+    c->AddTrigger("Deactive");
+    c->AddState("Open", kPopupOpenSeconds);
+    c->AddState("Close", kPopupCloseSeconds)
+        .Event(0.0f, "FadeInParentOverlay")
+        .Event(1.0f, "DeactiveEvent");
+    c->AddState("Closed", 1.0f, true);
+    c->SetDefaultState("Open");
+    c->AddAnyStateTransition("Close").When("Deactive", ks::AnimatorConditionMode::If);
+    c->AddTransition("Close", "Closed").ExitTime(1.0f);
+    c->Resolve();
+    return c;
+}
+
+PopupAnim* AnimatePopup(GameObject* popup, const std::shared_ptr<ks::AnimatorController>& c) {
+    popup->AddComponent<ks::Animator>()->SetController(c);
+    return popup->AddComponent<PopupAnim>();
+}
+
+// ---- sound --------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<ks::AudioClip>> SingleClips(const ks::Synth& s) {
+    using W = ks::Waveform;
+    ks::Envelope click{0.002f, 0.02f, 0.3f, 0.03f};
+    ks::Envelope pluck{0.005f, 0.1f, 0.2f, 0.1f};
+    ks::Synth noise(s.sampleRate(), 7);
+    std::vector<std::shared_ptr<ks::AudioClip>> clips;
+    clips.push_back(s.MakeClip("Button", s.Tone(W::Square, 880, 660, 0.08f, 0.3f, click)));
+    clips.push_back(s.MakeClip("Death", s.Tone(W::Saw, 400, 80, 0.6f, 0.4f, pluck)));
+    clips.push_back(s.MakeClip("Shoot", noise.Noise(0.25f, 0.6f, pluck, 0.2f)));
+    ks::Samples tick;
+    for (int i = 0; i < 10; ++i) {
+        s.MixInto(tick, s.Tone(W::Sine, 1000, 1000, 0.08f, 0.4f, click), static_cast<float>(i));
+    }
+    clips.push_back(s.MakeClip("Countdown", tick));
+    clips.push_back(s.MakeClip("StartScan", s.Tone(W::Triangle, 300, 1200, 0.5f, 0.3f, pluck)));
+    ks::Samples cheer = noise.Noise(0.8f, 0.3f, pluck, 0.5f);
+    s.MixInto(cheer, s.Tone(W::Sine, 660, 990, 0.4f, 0.3f, pluck), 0);
+    clips.push_back(s.MakeClip("Cenfetti", cheer));
+    clips.push_back(s.MakeClip("GlassBreak", noise.Noise(0.5f, 0.5f, pluck, 0)));
+    clips.push_back(s.MakeClip("HitGlass", s.Tone(W::Sine, 2400, 1800, 0.15f, 0.4f, click)));
+    return clips;
+}
+
+ks::AudioSource* AudioChild(ks::World& w, const char* name, GameObject* parent, bool active) {
+    GameObject* o = w.CreateObject(name, parent);
+    auto* source = o->AddComponent<ks::AudioSource>();
+    o->SetActive(active);
+    return source;
+}
+
+void BuildSound(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* root = w.CreateObject("SoundManager", ctx.root);
+    auto* sound = root->AddComponent<SoundManager>();
+    ks::Synth synth;
+    sound->singleSoundClips = SingleClips(synth);
+
+    GameObject* pool = w.CreateObject("SingleSoundPool", root);
+    for (int i = 0; i < kSoundPoolSize; ++i)
+        sound->singleSoundFxs.emplace_back(AudioChild(w, "SingleSound", pool, false));
+    sound->singleAudioSource = AudioChild(w, "SingleSoundTemplate", root, false);
+
+    auto* pop = AudioChild(w, "PopLoop", root, false);
+    pop->loop = true;
+    ks::Samples popSamples;
+    for (int i = 0; i < 4; ++i)
+        synth.MixInto(
+            popSamples,
+            synth.Tone(ks::Waveform::Sine, 500, 250, 0.06f, 0.4f, {0.002f, 0.03f, 0.2f, 0.02f}),
+            0.25f * static_cast<float>(i));
+    synth.MixInto(popSamples, synth.Silence(1.0f), 0);
+    pop->clip = synth.MakeClip("Pop", popSamples);
+    sound->loopSoundFxs.emplace_back(pop);
+    sound->loopSoundClips.push_back(pop->clip);
+
+    auto* music = AudioChild(w, "BgMusic", root, true);
+    ks::Samples tune;
+    const float notes[] = {262, 330, 392, 330, 294, 349, 440, 349};
+    for (int i = 0; i < 8; ++i)
+        synth.MixInto(tune, synth.Tone(ks::Waveform::Triangle, notes[i], notes[i], 0.45f, 0.2f),
+                      0.5f * static_cast<float>(i));
+    music->clip = synth.MakeClip("BgMusic", tune);
+    music->loop = true;
+    music->playOnAwake = true;
+    music->volume = kBgMusicVolume;
+    sound->bgMusic = music;
+
+    sound->soundOn = "SoundOn";
+    sound->soundOff = "SoundOff";
+    sound->vibrateOn = "VibrateOn";
+    sound->vibrateOff = "VibrateOff";
+    ctx.soundManager = sound;
+}
+
+// ---- effects ------------------------------------------------------------------------------
+
+PoolingParticleElement* Burst(ks::World& w, const char* name, GameObject* parent, Color color,
+                              int count, float speed) {
+    GameObject* o = w.CreateObject(name, parent);
+    auto* ps = o->AddComponent<ks::ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.5f;
+    ps->startLifetime = 0.6f;
+    ps->startSpeed = speed;
+    ps->startSize = 0.25f;
+    ps->startColor = color;
+    ps->emissionRate = 0;
+    ps->gravityModifier = 0.5f;
+    ps->shapeAngle = 90;
+    ps->SetBurst(count);
+    auto* element = o->AddComponent<PoolingParticleElement>();
+    element->ps = ps;
+    element->lifeTime = 1.0f;
+    o->SetActive(false);
+    return element;
+}
+
+GameObject* Bullet(ks::World& w, GameObject* parent) {
+    GameObject* o = w.CreateObject("Bullet", parent);
+    auto* trail = o->AddComponent<ks::TrailRenderer>();
+    trail->time = 0.15f;
+    trail->startWidth = 0.12f;
+    trail->startColor = Color(1, 0.9f, 0.5f, 1);
+    o->AddComponent<BulletMove>();
+    o->SetActive(false);
+    return o;
+}
+
+void BuildPools(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* root = w.CreateObject("ObjectPooling", ctx.root);
+    auto* pools = root->AddComponent<ObjectPooling>();
+    GameObject* hits = w.CreateObject("HitAttacks", root);
+    GameObject* glass = w.CreateObject("GlassBreaks", root);
+    for (int i = 0; i < kBurstRingSize; ++i) {
+        pools->hitAttacks.emplace_back(
+            Burst(w, "HitAttack", hits, Color(0.8f, 0.05f, 0.05f, 1), 24, 4));
+        pools->glassBreaks.emplace_back(
+            Burst(w, "GlassBreak", glass, Color(0.7f, 0.9f, 1, 0.8f), 40, 6));
+    }
+    GameObject* bullets = w.CreateObject("Bullets", root);
+    for (int i = 0; i < kBulletCount; ++i)
+        pools->bullets.emplace_back(Bullet(w, bullets)->GetComponent<BulletMove>());
+    pools->bulletPrefab = Bullet(w, root);
+    pools->bulletPrefab->SetName("BulletTemplate");
+    ctx.objectPooling = pools;
+}
+
+// ---- camera -------------------------------------------------------------------------------
+
+void BuildCamera(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* camera = w.CreateObject("Main Camera", ctx.root);
+    ctx.mainCamera = camera->AddComponent<ks::Camera>();
+    // The scaler is made with the rig, before any mode sets a pose.
+    GameObject* rig = w.CreateObject("CM vcam", ctx.root);
+    auto* vcam = rig->AddComponent<ks::VirtualCamera>();
+    vcam->followOffset = Vec3(0, 14, -18);
+    rig->transform().SetEulerAngles(Vec3(35, 0, 0));
+    auto* scale = rig->AddComponent<ScaleCamera>();
+    scale->fieldOfView = kRigFieldOfView;
+    ctx.cameraRig = rig;
+    ctx.cmCam = vcam;
+}
+
+// ---- canvas -------------------------------------------------------------------------------
+
+struct Ui {
+    ks::Text* seasonText = nullptr;
+    ks::Text* countdownText = nullptr;
+    GameObject* blackboard = nullptr;
+    ks::Image* winloseParent = nullptr;
+    GameObject* winPopup = nullptr;
+    GameObject* losePopup = nullptr;
+    GameObject* tutorial = nullptr;
+    Popup* confirmPopup = nullptr;
+    PopupAnim* selectCandy = nullptr;
+    ks::ParticleSystem* confetti = nullptr;
+    GameObject* requestingAdsBanner = nullptr;
+    GameObject* turnOffRequestingAdsButton = nullptr;
+    GameObject* developPanel = nullptr;
+};
+
+void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
+    ui.seasonText = Label(w, "SeasonText", canvas, Vec2(600, 100), Vec2(0, 860), "Season 1", 64);
+    ui.blackboard = Centered(w, "Blackboard", canvas, Vec2(360, 140), Vec2(0, 740));
+    ui.blackboard->AddComponent<ks::Image>()->color = Color(0.1f, 0.2f, 0.12f, 1);
+    ui.countdownText =
+        Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "Hello", 72);
+}
+
+void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
+    GameObject* overlay = FullScreen(w, "WinLoseParent", canvas);
+    ui.winloseParent = overlay->AddComponent<ks::Image>();
+    ui.winloseParent->color = kWinloseColor;
+    ui.winPopup = Centered(w, "WinPopup", overlay, Vec2(900, 900));
+    ui.winPopup->AddComponent<ks::Image>()->color = Color(1, 0.85f, 0.3f, 1);
+    ui.winPopup->AddComponent<WinPopup>();
+    Label(w, "Title", ui.winPopup, Vec2(800, 160), Vec2(0, 250), "YOU WIN!", 96);
+    Label(w, "Reward", ui.winPopup, Vec2(800, 100), Vec2(0, 80), "+1000 coins", 56);
+    auto* next = MakeButton(w, "NextButton", ui.winPopup, Vec2(500, 160), Vec2(0, -250), "NEXT",
+                            Color(0.2f, 0.75f, 0.3f, 1));
+    next->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
+        if (gm) gm->NextMatch();
+    });
+    ui.losePopup = Centered(w, "LosePopup", overlay, Vec2(900, 900));
+    ui.losePopup->AddComponent<ks::Image>()->color = Color(0.35f, 0.1f, 0.15f, 1);
+    Label(w, "Title", ui.losePopup, Vec2(800, 160), Vec2(0, 250), "ELIMINATED", 96);
+    auto* retry = MakeButton(w, "RetryButton", ui.losePopup, Vec2(500, 150), Vec2(0, -80), "RETRY",
+                             Color(0.9f, 0.3f, 0.4f, 1));
+    retry->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
+        if (gm) gm->Replay();
+    });
+    auto* skip = MakeButton(w, "SkipButton", ui.losePopup, Vec2(500, 150), Vec2(0, -270),
+                            "SKIP (AD)", Color(0.3f, 0.5f, 0.95f, 1));
+    skip->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
+        if (gm) gm->SkipLevel();
+    });
+    ui.winPopup->SetActive(false);
+    ui.losePopup->SetActive(false);
+    overlay->SetActive(false);
+
+    GameObject* confetti = w.CreateObject("Confetti", canvas);
+    ui.confetti = confetti->AddComponent<ks::ParticleSystem>();
+    ui.confetti->looping = false;
+    ui.confetti->playOnAwake = false;
+    ui.confetti->SetBurst(120);
+    ui.confetti->emissionRate = 0;
+    ui.confetti->startSpeed = 8;
+    ui.confetti->startLifetime = 2;
+    ui.confetti->gravityModifier = 0.6f;
+    confetti->SetActive(false);
+}
+
+void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm,
+                            const std::shared_ptr<ks::AnimatorController>& popupAnim) {
+    ui.tutorial = FullScreen(w, "TutorialText", canvas);
+    Label(w, "Hint", ui.tutorial, Vec2(900, 200), Vec2(0, -300),
+          "Hold the stick to run.\nStop on red!", 56);
+    auto* tap = ui.tutorial->AddComponent<ks::Button>();
+    (void)tap;
+    auto* start = MakeButton(w, "TutorialButton", ui.tutorial, Vec2(500, 150), Vec2(0, -550),
+                             "PLAY", Color(0.2f, 0.75f, 0.3f, 1));
+    start->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
+        if (gm) gm->StartGameFromTut();
+    });
+
+    GameObject* confirm = Centered(w, "ConfirmPopup", canvas, Vec2(900, 600));
+    confirm->AddComponent<ks::Image>()->color = Color(0.15f, 0.15f, 0.2f, 0.95f);
+    AnimatePopup(confirm, popupAnim);
+    ui.confirmPopup = confirm->AddComponent<Popup>();
+    ui.confirmPopup->content = Label(w, "Content", confirm, Vec2(840, 300), Vec2(0, 80), "", 44);
+    ui.confirmPopup->confirmButton = MakeButton(w, "ConfirmButton", confirm, Vec2(360, 130),
+                                                Vec2(0, -200), "OK", Color(0.2f, 0.75f, 0.3f, 1));
+    ui.confirmPopup->cancleButton =
+        MakeButton(w, "CancelButton", confirm, Vec2(360, 130), Vec2(200, -200), "CANCEL",
+                   Color(0.6f, 0.6f, 0.6f, 1));
+    confirm->SetActive(false);
+
+    // Slot of the candy mode's selection popup, under its own dimming overlay.
+    GameObject* candyOverlay = FullScreen(w, "SelectCandyOverlay", canvas);
+    candyOverlay->AddComponent<ks::Image>()->color = kWinloseColor;
+    GameObject* candy = Centered(w, "SelectCandyPopup", candyOverlay, Vec2(950, 1000));
+    ui.selectCandy = AnimatePopup(candy, popupAnim);
+    candy->SetActive(false);
+}
+
+void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
+    auto& sprites = w.Service<ks::SpriteTable>();
+    for (const char* name : {"SoundOn", "SoundOff", "VibrateOn", "VibrateOff"})
+        sprites.Register(name, Vec2(110, 110));
+    ks::Ref<SoundManager> sm(sound);
+    auto iconButton = [&](const char* name, GameObject* parent, Vec2 pos, bool isSound) {
+        auto* button = MakeButton(w, name, parent, Vec2(110, 110), pos, "", Color::White());
+        button->onClick.AddListener([sm, isSound] {
+            if (!sm) return;
+            if (isSound)
+                sm->TurnOnOffSound();
+            else
+                sm->TurnOnOffVibrate();
+        });
+        auto* image = button->GetComponent<ks::Image>();
+        image->sprite = isSound ? "SoundOn" : "VibrateOn";
+        return image;
+    };
+    GameObject* settings =
+        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(140, 300), Vec2(-90, -200));
+    sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 70), true);
+    sound->settingVibrateImg = iconButton("VibrateButton", settings, Vec2(0, -70), false);
+    GameObject* pause = FullScreen(w, "PausePanel", canvas);
+    pause->AddComponent<ks::Image>()->color = kWinloseColor;
+    sound->pauseSoundImg = iconButton("PauseSoundButton", pause, Vec2(-100, 0), true);
+    sound->pauseVibrateImg = iconButton("PauseVibrateButton", pause, Vec2(100, 0), false);
+    pause->SetActive(false);
+}
+
+void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
+    // The banner's safe area at the bottom: nothing of the game is laid out there.
+    Node(w, "BannerSafeArea", canvas, Vec2(0, 0), Vec2(1, 0), Vec2(0, 160), Vec2(0, 80));
+    ui.requestingAdsBanner = FullScreen(w, "RequestingAdsBanner", canvas);
+    ui.requestingAdsBanner->AddComponent<ks::Image>()->color = Color(0, 0, 0, 0.85f);
+    Label(w, "Waiting", ui.requestingAdsBanner, Vec2(900, 200), Vec2(0, 100), "Loading video...",
+          56);
+    ui.turnOffRequestingAdsButton =
+        &MakeButton(w, "TurnOffRequestingAdsButton", ui.requestingAdsBanner, Vec2(120, 120),
+                    Vec2(400, 800), "X", Color(0.5f, 0.5f, 0.5f, 1))
+             ->gameObject();
+    ui.requestingAdsBanner->SetActive(false);
+}
+
+void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm,
+                       SwitchAabTest* aab) {
+    ks::Ref<GameManager> ref(gm);
+    GameObject* dev =
+        Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -420));
+    auto devButton = [&](const char* name, Vec2 pos, const char* caption,
+                         void (GameManager::*op)()) {
+        MakeButton(w, name, dev, Vec2(260, 100), pos, caption, Color(0.4f, 0.4f, 0.4f, 0.9f))
+            ->onClick.AddListener([ref, op] {
+                if (auto* g = ref.get()) (g->*op)();
+            });
+    };
+    devButton("WinAllButton", Vec2(0, 180), "WIN ALL", &GameManager::WinAll);
+    devButton("WinModeButton", Vec2(0, 60), "WIN MODE", &GameManager::WinMode);
+    devButton("RemoveAdsButton", Vec2(0, -60), "NO ADS", &GameManager::RemoveAds);
+    ui.developPanel = dev;
+    // The toggle stays outside the panel it shows and hides.
+    GameObject* toggleObject = Node(w, "DevelopModeToggle", canvas, Vec2(0, 1), Vec2(0, 1),
+                                    Vec2(120, 120), Vec2(80, -100));
+    toggleObject->AddComponent<ks::Image>()->color = Color(0.8f, 0.8f, 0.2f, 0.8f);
+    auto* toggle = toggleObject->AddComponent<ks::Toggle>();
+    toggle->SetIsOnWithoutNotify(false);
+    ks::Ref<SwitchAabTest> sw(aab);
+    toggle->onValueChanged.AddListener([sw](bool on) {
+        if (auto* s = sw.get()) s->SetDevelopMode(on);
+    });
+    aab->testGameObjs.emplace_back(dev);
+    dev->SetActive(false);
+}
+
+void BuildServices(SceneContext& ctx, Ui& ui, GameManager* gm) {
+    ks::World& w = ctx.world;
+    GameObject* adsObject = w.CreateObject("AdsManager", ctx.root);
+    auto* ads = adsObject->AddComponent<AdsManager>();
+    auto unit = std::make_shared<AdsUnitInfo>();
+    const ks::ServiceSettings& settings = ctx.launch.services;
+    unit->SdkKey = settings.adSdkKey;
+    unit->BannerAdUnitId = settings.adBannerUnit;
+    unit->InterstitialAdUnitId = settings.adInterstitialUnit;
+    unit->RewardedAdUnitId = settings.adRewardedUnit;
+    ads->adsUnitInfo = unit;
+    ads->maxLoseNumber = 3;
+    ads->maxTimeBetweenTwoLose = 45;
+    ads->requestingAdsBanner = ui.requestingAdsBanner;
+    ads->turnOffRequestingAdsButton = ui.turnOffRequestingAdsButton;
+    if (auto* close = ui.turnOffRequestingAdsButton->GetComponent<ks::Button>()) {
+        close->onClick.AddListener([a = ks::Ref<AdsManager>(ads)] {
+            if (a) a->CloseTurnOffRequestBanner();
+        });
+    }
+    ctx.adsManager = ads;
+
+    GameObject* analyticsObject = w.CreateObject("Analytics", ctx.root);
+    auto* aab = analyticsObject->AddComponent<SwitchAabTest>();
+    aab->isTestGame = ctx.launch.testBuild;
+    aab->attribution = w.CreateObject("Attribution", analyticsObject);
+    analyticsObject->AddComponent<RemoteConfig>();
+    auto* analytic = analyticsObject->AddComponent<AnalyticEvent>();
+    analytic->switchAabTest = aab;
+    analytic->gameManager = gm;
+    ctx.analyticEvent = analytic;
+    BuildDevelopPanel(w, ctx.canvas, ui, gm, aab);
+}
+
+void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
+    gm->modeNum = kModeNum;
+    gm->delayShowWin = kDelayShowWin;
+    gm->delayShowLose = kDelayShowLose;
+    gm->winloseParent = ui.winloseParent;
+    gm->winloseParentColor = kWinloseColor;
+    gm->winPopup = ui.winPopup;
+    gm->losePopup = ui.losePopup;
+    gm->confettiPs = ui.confetti;
+    gm->tutorialText = ui.tutorial;
+    gm->confirmPopup = ui.confirmPopup;
+    gm->seasonText = ui.seasonText;
+    gm->blackboard = ui.blackboard;
+    gm->countdownUiText = ui.countdownText;
+    gm->cmCam = ctx.cmCam;
+    gm->selectCandy = ui.selectCandy;
+    gm->startingLine = ctx.startingLine;
+#ifdef KS_HAS_LIGHT_CLASSES
+    gm->finishLine = ctx.finishLine;
+    gm->adminController = ctx.adminController;
+    gm->characterManager = ctx.characterManager;
+#endif
+}
+
+}  // namespace
+
+void BuildGameScene(ks::World& w, const GameLaunch& launch) {
+    SceneContext ctx{w, launch};
+    ctx.root = w.CreateObject("World");
+    w.CreateObject("CommonDefine", ctx.root)->AddComponent<CommonDefine>();
+    BuildCamera(ctx);
+
+    GameObject* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<ks::Canvas>();
+    ctx.canvas = canvas;
+
+    GameObject* gmObject = w.CreateObject("GameManager", ctx.root);
+    auto* gm = gmObject->AddComponent<GameManager>();
+    ctx.gameManager = gm;
+
+    Ui ui;
+    BuildHud(w, canvas, ui);
+    BuildSound(ctx);
+    BuildPools(ctx);
+    BuildTutorialAndPopups(w, canvas, ui, gm, PopupController());
+    BuildWinLose(w, canvas, ui, gm);
+    BuildSettings(w, canvas, ctx.soundManager);
+    BuildAdsUi(w, canvas, ui);
+    BuildServices(ctx, ui, gm);
+#ifdef KS_HAS_LIGHT_SCENE
+    BuildLightScene(ctx);
+    RegisterLightModeTemplate(ctx);
+#endif
+    WireGameManager(gm, ctx, ui);
+}
+
+void LoadGameScene(ks::World& world, const GameLaunch& launch) {
+    world.Service<ks::Input>().SetScreenSize(launch.screenWidth, launch.screenHeight);
+    world.LoadScene("Game", [launch](ks::World& w) { BuildGameScene(w, launch); });
 }

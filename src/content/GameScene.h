@@ -7,5 +7,8 @@ namespace ks {
 class World;
 }
 
+// Builds the scene's objects into `world` (the world must be under construction).
+void BuildGameScene(ks::World& world, const GameLaunch& launch);
+
 // Loads the scene into `world` (registering the mode templates first).
 void LoadGameScene(ks::World& world, const GameLaunch& launch);

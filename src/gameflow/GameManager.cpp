@@ -31,7 +31,9 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticEvent.h"
 
-#if __has_include("characters/CharacterManager.h")
+#if __has_include("characters/CharacterManager.h") && __has_include(                    \
+                                                          "characters/PlayerBase.h") && \
+                                                          __has_include("characters/FinishLine.h")
 #include "characters/CharacterManager.h"
 #include "characters/FinishLine.h"
 #include "characters/PlayerBase.h"
@@ -148,7 +150,10 @@ void GameManager::SpawnNextMode() {
                 if (!gm) return;  // the scene went while the template loaded
                 gm->loadPending_ = false;
                 if (!handle) {
+                    // Nothing is shown: the previous mode is put away, and the next request
+                    // for this index loads again.
                     ks::Log::Error("Mode template failed to load: " + ModeKey(index));
+                    SetActive(gm->currentModeObj, false);
                     return;
                 }
                 if (index != static_cast<int>(gm->modesSpawned.size())) return;

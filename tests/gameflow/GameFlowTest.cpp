@@ -1,0 +1,226 @@
+// The season flow through the game manager in the real scene, with tiny templates standing in
+// for the modes; the countdown; the camera scaler.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/GameScene.h"
+#include "gameflow/GameManager.h"
+#include "gameflow/SavedKeys.h"
+#include "gameflow/ScaleCamera.h"
+#include "platform/assets/AssetRegistry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/storage/SettingsService.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+const char* kModeKeys[] = {"Assets/Prefabs/Mode/Mode0.prefab", "Assets/Prefabs/Mode/Mode1.prefab",
+                           "Assets/Prefabs/Mode/Mode2.prefab"};
+
+class GameFlowTest : public ::testing::Test {
+  protected:
+    void Load(int modes = 3, int width = 1080, int height = 1920) {
+        auto& assets = tw->Service<ks::AssetRegistry>();
+        for (int i = 0; i < modes; ++i) {
+            const std::string name = "TestMode" + std::to_string(i);
+            assets.Register(kModeKeys[i], [name](ks::World& w) { return w.CreateObject(name); });
+        }
+        launch.screenWidth = width;
+        launch.screenHeight = height;
+        LoadGameScene(tw.world(), launch);
+        tw.Frames(3);
+        gm = GameManager::Instance.get();
+        ASSERT_NE(gm, nullptr);
+    }
+    ks::SettingsStore& store() { return tw->Service<ks::SettingsService>().store(); }
+    std::string Label(const char* path) { return tw->Find(path)->GetComponent<ks::Text>()->text; }
+    bool Active(const char* name) {
+        std::vector<ks::GameObject*> found;
+        tw->FindAll(name, found);
+        return !found.empty() && found.front()->activeInHierarchy();
+    }
+    std::string CurrentMode() { return gm->currentModeObj ? gm->currentModeObj->name() : "none"; }
+    void Win() {
+        gm->ShowWin();
+        tw.Seconds(gm->delayShowWin + 0.1);
+        gm->NextMatch();
+        tw.Frames(3);
+    }
+
+    ks::test::TestWorld tw;
+    GameLaunch launch;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(GameFlowTest, FreshInstallStartsSeasonOneAndShowsModeZero) {
+    Load();
+    EXPECT_EQ(gm->GetSeasonIndex(), 1);
+    EXPECT_EQ(gm->GetCurrentCoin(), 0);
+    EXPECT_EQ(Label("Canvas/SeasonText"), "Season 1");
+    EXPECT_EQ(CurrentMode(), "TestMode0");
+    EXPECT_EQ(tw->time().targetFrameRate(), 60);
+}
+
+TEST_F(GameFlowTest, WinsStepThroughTheSeasonAndSetTheReviewFlagOnce) {
+    Load();
+    Win();
+    EXPECT_EQ(gm->modeIndex, 1);
+    EXPECT_EQ(CurrentMode(), "TestMode1");
+    Win();
+    EXPECT_FALSE(gm->isShowInAppReview);
+    gm->ShowWin();  // the last mode of season 1
+    EXPECT_EQ(gm->GetSeasonIndex(), 2);
+    EXPECT_EQ(store().GetInt(SavedKeys::Season), 2);
+    EXPECT_EQ(gm->modeIndex, 0);
+    EXPECT_TRUE(gm->isShowInAppReview);
+    EXPECT_EQ(gm->GetCurrentCoin(), 3000);
+    EXPECT_EQ(store().GetInt(SavedKeys::CurrentCoin), 3000);
+    tw.Seconds(gm->delayShowWin + 0.1);
+    gm->NextMatch();
+    tw.Seconds(1);
+    EXPECT_EQ(CurrentMode(), "TestMode0");
+    EXPECT_EQ(gm->modesSpawned.size(), 3u);  // mode 0 reused, not loaded again
+    EXPECT_TRUE(ks::test::TestWorld::Logged("show review"));
+}
+
+TEST_F(GameFlowTest, LoseDuringTheWinDelayDoesNothingAndOverlayIsTransparentUntilThePopup) {
+    Load();
+    gm->ShowWin();
+    auto* overlay = gm->winloseParent.get();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->gameObject().activeInHierarchy());
+    EXPECT_FLOAT_EQ(overlay->color.a, 0.0f);
+    tw.Seconds(0.5);
+    gm->ShowLose();
+    EXPECT_FALSE(gm->isGameOver);
+    tw.Seconds(gm->delayShowWin);
+    EXPECT_TRUE(Active("Canvas/WinLoseParent/WinPopup"));
+    EXPECT_FALSE(Active("Canvas/WinLoseParent/LosePopup"));
+    EXPECT_FLOAT_EQ(overlay->color.a, gm->winloseParentColor.a);
+}
+
+TEST_F(GameFlowTest, RetryGoesBackToModeZeroKeepingSeasonAndCoins) {
+    Load();
+    Win();
+    Win();
+    gm->ShowLose();
+    gm->ShowWin();  // ignored after a loss
+    EXPECT_FALSE(gm->isWin);
+    tw.Seconds(gm->delayShowLose + 0.1);
+    EXPECT_TRUE(Active("Canvas/WinLoseParent/LosePopup"));
+    gm->Replay();
+    tw.Frames(2);
+    EXPECT_EQ(gm->modeIndex, 0);
+    EXPECT_EQ(CurrentMode(), "TestMode0");
+    EXPECT_EQ(gm->GetSeasonIndex(), 1);
+    EXPECT_EQ(gm->GetCurrentCoin(), 2000);
+    EXPECT_FALSE(Active("Canvas/WinLoseParent/LosePopup"));
+}
+
+TEST_F(GameFlowTest, SkipFromTheLastModeStepsTheSeasonWithoutCoins) {
+    Load();
+    gm->modeIndex = 2;
+    gm->ShowLose();
+    gm->SkipLevelSuccess();
+    EXPECT_EQ(gm->GetCurrentCoin(), 0);
+    EXPECT_EQ(gm->GetSeasonIndex(), 2);
+    EXPECT_EQ(gm->modeIndex, 0);
+    EXPECT_FALSE(gm->isWin);
+    EXPECT_FALSE(gm->isGameOver);
+    EXPECT_TRUE(gm->isShowInAppReview);
+}
+
+TEST_F(GameFlowTest, MissingTemplateShowsNothingAndLoadsAgainOnTheNextRequest) {
+    Load(1);
+    Win();  // mode 1 has no template
+    EXPECT_EQ(gm->modesSpawned.size(), 1u);
+    EXPECT_FALSE(gm->modesSpawned[0]->activeSelf());
+    EXPECT_TRUE(
+        ks::test::TestWorld::Logged("Mode template failed to load: " + std::string(kModeKeys[1])));
+    tw->Service<ks::AssetRegistry>().Register(kModeKeys[1],
+                                              [](ks::World& w) { return w.CreateObject("Late"); });
+    gm->SpawnNextMode();
+    tw.Frames(3);
+    EXPECT_EQ(CurrentMode(), "Late");
+}
+
+TEST_F(GameFlowTest, StoredSeasonBelowOneStartsAtOneAndNegativeCoinsAreKept) {
+    store().SetInt(SavedKeys::Season, -4);
+    store().SetInt(SavedKeys::CurrentCoin, -50);
+    Load();
+    EXPECT_EQ(gm->GetSeasonIndex(), 1);
+    EXPECT_EQ(gm->GetCurrentCoin(), -50);
+}
+
+// ---- countdown ----------------------------------------------------------------------------
+
+TEST(CountdownFormat, MinutesAndSecondsWithHoursDropped) {
+    const std::pair<int, const char*> cases[] = {
+        {75, "01:15"}, {9, "00:09"}, {0, "00:00"}, {3605, "00:05"}, {600, "10:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(GameManager::FormatTime(seconds), text) << seconds;
+}
+
+TEST_F(GameFlowTest, CountdownFromThreeTicksDownAndCallsBackAfterFourSeconds) {
+    Load();
+    std::vector<std::string> shown;
+    int called = 0;
+    gm->timeRemaining = 3;
+    gm->CountdownPlayGame([&] { ++called; });
+    for (int i = 0; i < 5 * 60; ++i) {
+        const std::string& t = gm->countdownUiText->text;
+        if (shown.empty() || shown.back() != t) shown.push_back(t);
+        if (i == 4 * 60 - 1) EXPECT_EQ(called, 0);
+        tw.Frame();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"00:03", "00:02", "00:01", "00:00"}));
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(gm->timeRemaining, -1);
+}
+
+TEST_F(GameFlowTest, ResetMidwayShowsHelloAndNeverCallsBack) {
+    Load();
+    int called = 0;
+    gm->timeRemaining = 60;
+    gm->CountdownPlayGame([&] { ++called; });
+    tw.Seconds(50.5);
+    EXPECT_EQ(gm->countdownUiText->text, "00:10");
+    ASSERT_NE(gm->countdownAudio.get(), nullptr);  // the ten-second sound started
+    auto* audio = gm->countdownAudio.get();
+    gm->ResetBlackboardTime();
+    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_FALSE(audio->isPlaying());
+    tw.Seconds(15);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+}
+
+// ---- camera -------------------------------------------------------------------------------
+
+TEST_F(GameFlowTest, TallScreenScalesTheFieldOfView) {
+    Load(3, 1080, 2340);
+    EXPECT_NEAR(ScaleCamera::scaler, 0.5625f / (1080.0f / 2340.0f), 1e-4);
+    gm->SettingCameraView(ks::Vec3(0, 5, -5), ks::Vec3(30, 0, 0), 40);
+    EXPECT_NEAR(gm->cmCam->fieldOfView, 48.75f, 0.01f);
+}
+
+TEST_F(GameFlowTest, NineBySixteenIsUnscaledAndTimedMoveCallsBackOnce) {
+    Load();
+    EXPECT_FLOAT_EQ(ScaleCamera::scaler, 1.0f);
+    int called = 0;
+    CameraTransform pose{ks::Vec3(1, 2, 3), ks::Vec3(10, 20, 0), 50, 0.5f};
+    gm->SettingCameraView(pose, [&] { ++called; });
+    tw.Seconds(1);
+    EXPECT_EQ(called, 1);
+    EXPECT_FLOAT_EQ(gm->cmCam->fieldOfView, 50);
+    EXPECT_NEAR(gm->cmCam->followOffset.z, 3, 1e-4);
+}
+
+}  // namespace
