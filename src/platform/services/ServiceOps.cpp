@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "platform/automation/ProtocolOps.h"
 #include "platform/core/World.h"
 #include "platform/services/InterfaceReachability.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
-
-#if __has_include("platform/automation/ProtocolOps.h")
-#include "platform/automation/ProtocolOps.h"
-#define KS_HAVE_PROTOCOL_OPS 1
-#endif
 
 namespace ks {
 namespace {
@@ -37,8 +33,7 @@ void DescribeOverlay(const AdOverlay& o, Json& answer) {
 
 }  // namespace
 
-void ServiceOps::Register([[maybe_unused]] World& world, [[maybe_unused]] Services& services) {
-#ifdef KS_HAVE_PROTOCOL_OPS
+void ServiceOps::Register(World& world, Services& services) {
     ProtocolOps& ops = world.Service<ProtocolOps>();
     Services* s = &services;
     ops.Register("ads", [s](const Json& q, Json& a, std::string& e) { return Ads(*s, q, a, e); });
@@ -47,7 +42,6 @@ void ServiceOps::Register([[maybe_unused]] World& world, [[maybe_unused]] Servic
                  [s](const Json& q, Json& a, std::string& e) { return Network(*s, q, a, e); });
     ops.Register("events",
                  [s](const Json& q, Json& a, std::string& e) { return Events(*s, q, a, e); });
-#endif
 }
 
 bool ServiceOps::Ads(Services& s, const Json& request, Json& answer, std::string& error) {

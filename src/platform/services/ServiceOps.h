@@ -13,7 +13,7 @@ class Services;
 
 class ServiceOps {
   public:
-    // Registers the four operations with the world's protocol, when the build has one.
+    // Registers the four operations with the world's protocol.
     static void Register(World& world, Services& services);
 
     // The handlers themselves, each filling `answer` or returning false with `error`.
