@@ -1,0 +1,129 @@
+// Input operations of the control protocol.
+#include "platform/automation/InputCommands.h"
+
+#include <algorithm>
+
+#include "platform/automation/Inspector.h"
+#include "platform/automation/ProtocolArgs.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
+
+namespace ks {
+namespace {
+
+// Why a control refuses a press, or empty when it would take it.
+template <class C>
+std::string RefusalOf(const C& control, const std::string& path) {
+    const char* kind = std::is_same_v<C, Button> ? "button" : "toggle";
+    std::string what = std::string(kind) + " at '" + path + "'";
+    if (!control.gameObject().activeInHierarchy()) return what + " is not active";
+    if (!control.enabled()) return what + " is disabled";
+    if (!control.interactable) return what + " is not interactable";
+    return {};
+}
+
+}  // namespace
+
+InputCommands::InputCommands(World& world, const Inspector& inspector)
+    : world_(world), inspector_(inspector) {}
+
+bool InputCommands::Joystick(const Json& request, Json& answer, std::string& error) {
+    if (auto it = request.find("release"); it != request.end()) {
+        if (!it->is_boolean()) {
+            error = "'release' must be true or false";
+            return false;
+        }
+        if (it->get<bool>()) {
+            world_.Service<Input>().SetJoystickOverride(false, Vec2(0));
+            answer["released"] = true;
+            return true;
+        }
+    }
+    double x = 0;
+    double y = 0;
+    if (!ProtocolArgs::Finite(request, "x", x, error)) return false;
+    if (!ProtocolArgs::Finite(request, "y", y, error)) return false;
+    const double cx = std::clamp(x, -1.0, 1.0);
+    const double cy = std::clamp(y, -1.0, 1.0);
+    // Clamped here, so the input service sees an in-range value and logs no warning.
+    world_.Service<Input>().SetJoystickOverride(
+        true, Vec2(static_cast<float>(cx), static_cast<float>(cy)));
+    answer["x"] = cx;
+    answer["y"] = cy;
+    answer["clamped"] = cx != x || cy != y;
+    return true;
+}
+
+bool InputCommands::Pointer(const Json& request, Json& answer, std::string& error) {
+    static const char* const kPhases[] = {"down", "up", "move", nullptr};
+    Input& input = world_.Service<Input>();
+    int phase = 0;
+    double x = 0;
+    double y = 0;
+    if (!ProtocolArgs::Choice(request, "phase", kPhases, phase, error)) return false;
+    if (!ProtocolArgs::Number(request, "x", 0, input.screenWidth(), x, error)) return false;
+    if (!ProtocolArgs::Number(request, "y", 0, input.screenHeight(), y, error)) return false;
+    const bool down = phase == 0 || (phase == 2 && input.GetPointer());
+    input.SetPointer(down, Vec2(static_cast<float>(x), static_cast<float>(y)));
+    answer["down"] = down;
+    return true;
+}
+
+bool InputCommands::Key(const Json& request, Json& /*answer*/, std::string& error) {
+    static const char* const kPhases[] = {"down", "up", "press", nullptr};
+    std::string name;
+    int phase = 0;
+    ks::Key key = ks::Key::None;
+    if (!ProtocolArgs::String(request, "key", name, error)) return false;
+    if (!ParseKey(name, key)) {
+        error = "unknown key '" + name + "'";
+        return false;
+    }
+    if (!ProtocolArgs::Choice(request, "phase", kPhases, phase, error)) return false;
+    std::erase(pressed_, key);
+    world_.Service<Input>().SetKey(key, phase != 1);
+    if (phase == 2) pressed_.push_back(key);
+    return true;
+}
+
+bool InputCommands::Click(const Json& request, Json& answer, std::string& error) {
+    if (!request.contains("path")) {
+        error = "missing 'path'";
+        return false;
+    }
+    InspectorTarget target;
+    Json byPath = Json::object();
+    byPath["path"] = request["path"];
+    if (!inspector_.Resolve(byPath, target, error)) return false;
+    const std::string path = World::PathOf(*target.object);
+    if (auto* button = target.object->GetComponent<Button>()) {
+        error = RefusalOf(*button, path);
+        if (!error.empty()) return false;
+        if (button->Click()) return true;
+        error = "button at '" + path + "' refused the press";
+        return false;
+    }
+    if (auto* toggle = target.object->GetComponent<Toggle>()) {
+        error = RefusalOf(*toggle, path);
+        if (!error.empty()) return false;
+        if (!toggle->Click()) {
+            error = "toggle at '" + path + "' refused the press";
+            return false;
+        }
+        answer["isOn"] = toggle->isOn();
+        return true;
+    }
+    error = "the object at '" + path + "' has no Button or Toggle";
+    return false;
+}
+
+void InputCommands::AfterFrame() {
+    if (pressed_.empty()) return;
+    Input& input = world_.Service<Input>();
+    for (ks::Key k : pressed_) input.SetKey(k, false);
+    pressed_.clear();
+}
+
+}  // namespace ks
