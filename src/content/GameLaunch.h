@@ -8,4 +8,7 @@ struct GameLaunch {
     bool testBuild = false;  // --test-build: analytics events are logged locally, not sent
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool headless = true;     // the headless host runs the game (no window, 1/60 s frames)
+    bool autopilot = false;   // --autopilot: the autopilot plays the player's part
+    bool playByPlay = false;  // --play-by-play: a readable account of the season in the log
 };
