@@ -132,7 +132,14 @@ void TweenRegistry::Update(float dt) {
         const float linear = done || t.duration <= 0 ? 1.0f : t.elapsed / t.duration;
         t.track->Apply(EvaluateEase(t.ease, linear), linear);
         // Callbacks may kill this tween or others; the slot stays put until the pass ends.
-        if (t.serial == serial && t.onUpdate) t.onUpdate();
+        if (t.serial == serial && t.onUpdate) {
+            // Held outside the slot while it runs, so that it may replace itself through its
+            // handle; moving a std::function does not allocate.
+            std::function<void()> update = std::move(t.onUpdate);
+            t.onUpdate = nullptr;
+            update();
+            if (t.serial == serial && !t.onUpdate) t.onUpdate = std::move(update);
+        }
         if (!done || t.serial != serial) continue;
         std::function<void()> complete = std::move(t.onComplete);
         Release(static_cast<uint32_t>(i));

@@ -142,6 +142,19 @@ TEST_F(TweenTest, KillingItselfFromUpdateCallbackSkipsCompletion) {
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(TweenTest, UpdateCallbackMayReplaceItself) {
+    TweenRegistry::Handle h;
+    std::string seen;
+    h = Tween(1, 1.0f).OnUpdate([&, big = std::string(100, 'a')] {
+        h.OnUpdate([&, other = std::string(100, 'b')] { seen = other.substr(0, 1); });
+        seen = big.substr(0, 1);  // its own captures must outlive the replacement
+    });
+    tw.Frame();
+    EXPECT_EQ(seen, "a");
+    tw.Frame();
+    EXPECT_EQ(seen, "b");
+}
+
 TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
     auto* object = tw.Make("mover");
     Tweens::Move(object->transform(), Vec3(0, 0, 10), 1.0f).OnComplete([this] { ++completions; });
