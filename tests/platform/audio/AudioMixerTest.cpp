@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioOutput.h"
+#include "support/TestWorld.h"
+
+namespace ks {
+namespace {
+
+std::shared_ptr<AudioClip> Constant(float value, size_t frames, int channels = 1) {
+    std::vector<float> s(frames * static_cast<size_t>(channels), value);
+    if (channels == 2)
+        for (size_t i = 1; i < s.size(); i += 2) s[i] = -value;  // right is the mirror
+    return std::make_shared<AudioClip>("c", 48000, channels, std::move(s));
+}
+
+AudioSource* Source(test::TestWorld& tw, std::shared_ptr<AudioClip> clip, float volume,
+                    bool loop = false) {
+    auto* s = tw.Make("src")->AddComponent<AudioSource>();
+    s->clip = std::move(clip);
+    s->SetVolume(volume);
+    s->loop = loop;
+    return s;
+}
+
+struct SumCase {
+    std::vector<float> levels;
+    std::vector<float> volumes;
+    float expected;
+};
+
+class MixerSumTest : public ::testing::TestWithParam<SumCase> {};
+
+TEST_P(MixerSumTest, SumsWithVolumeAndClamps) {
+    test::TestWorld tw;
+    for (size_t i = 0; i < GetParam().levels.size(); ++i)
+        Source(tw, Constant(GetParam().levels[i], 1000), GetParam().volumes[i])->Play();
+    auto& mixer = tw->Service<AudioMixer>();
+    mixer.Mix(100);
+    ASSERT_EQ(mixer.lastMixFrames(), 100u);
+    for (size_t i = 0; i < 200; ++i) ASSERT_NEAR(mixer.lastMix()[i], GetParam().expected, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MixerSumTest,
+                         ::testing::Values(SumCase{{0.3f, 0.4f}, {1, 1}, 0.7f},
+                                           SumCase{{0.6f}, {0.5f}, 0.3f},
+                                           SumCase{{0.8f, 0.8f}, {1, 1}, 1.0f},
+                                           SumCase{{-0.9f, -0.9f}, {1, 1}, -1.0f},
+                                           SumCase{{0.5f, 0.5f}, {2.0f, 0}, 0.5f},  // clamped
+                                           SumCase{{}, {}, 0.0f}));
+
+TEST(AudioMixerTest, StereoClipKeepsItsSides) {
+    test::TestWorld tw;
+    Source(tw, Constant(0.25f, 100, 2), 1)->Play();
+    auto& mixer = tw->Service<AudioMixer>();
+    mixer.Mix(10);
+    EXPECT_FLOAT_EQ(mixer.lastMix()[0], 0.25f);
+    EXPECT_FLOAT_EQ(mixer.lastMix()[1], -0.25f);
+}
+
+TEST(AudioMixerTest, OneShotStopsAtItsEndAndLoopWrapsByFrameTime) {
+    test::TestWorld tw;
+    auto* once = Source(tw, Constant(0.1f, 4800), 1);          // 0.1 s
+    auto* looped = Source(tw, Constant(0.1f, 4800), 1, true);  // 0.1 s
+    once->Play();
+    looped->Play();
+    tw.Frames(5);  // 4000 frames in
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_NEAR(once->time(), 5.0f / 60, 1e-4f);
+    tw.Frames(2);  // past 0.1 s
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_TRUE(looped->isPlaying());
+    EXPECT_NEAR(looped->time(), 7.0f / 60 - 0.1f, 1e-4f);
+    auto& mixer = tw->Service<AudioMixer>();
+    mixer.Mix(10);
+    EXPECT_FLOAT_EQ(mixer.lastMix()[0], 0.1f) << "only the loop still sounds";
+}
+
+TEST(AudioMixerTest, HiddenSourceFallsSilent) {
+    test::TestWorld tw;
+    auto* s = Source(tw, Constant(0.5f, 48000), 1, true);
+    s->Play();
+    tw.Frame();
+    s->gameObject().SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    auto& mixer = tw->Service<AudioMixer>();
+    mixer.Mix(10);
+    EXPECT_FLOAT_EQ(mixer.lastMix()[0], 0.0f);
+}
+
+TEST(AudioMixerTest, HeadlessFramesReachTheOutputAtFrameRate) {
+    test::TestWorld tw;
+    auto out = std::make_unique<NullAudioOutput>();
+    NullAudioOutput* raw = out.get();
+    tw->Service<AudioMixer>().SetOutput(std::move(out));
+    Source(tw, Constant(0.4f, 48000), 0.5f)->Play();
+    tw.Frames(60);
+    EXPECT_EQ(raw->framesWritten(), 48000u);
+    EXPECT_FLOAT_EQ(raw->peak(), 0.2f);
+}
+
+TEST(AudioMixerTest, BadValuesAreRefused) {
+    test::TestWorld tw;
+    auto* s = Source(tw, nullptr, 1);
+    s->Play();  // no clip: warned, silent
+    EXPECT_FALSE(s->isPlaying());
+    s->SetPitch(-1);
+    EXPECT_EQ(s->pitch, 1.0f);
+    s->SetVolume(3);
+    EXPECT_EQ(s->volume, 1.0f);
+    AudioClip bad("bad", 48000, 5, std::vector<float>(10, 1.0f));
+    EXPECT_EQ(bad.frameCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ks
