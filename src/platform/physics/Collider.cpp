@@ -19,6 +19,7 @@ KS_REFLECT(Collider) {
 Collider::Collider(const Collider& other)
     : Component(other), center_(other.center_), isTrigger_(other.isTrigger_) {}
 
+Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {

@@ -21,7 +21,7 @@ class Collider : public Component {
     KS_COMPONENT(Collider, Component)
 
   public:
-    Collider() = default;
+    Collider();
     Collider(const Collider& other);  // copies the designer values, not the simulation state
     ~Collider() override;
 
@@ -33,6 +33,8 @@ class Collider : public Component {
     [[nodiscard]] Rigidbody* attachedRigidbody() const { return body_; }
     // Taking part in the simulation (enabled, on an active object).
     [[nodiscard]] bool simulated() const { return simulated_; }
+    // The object's layer as the last physics step saw it; layer switches apply per step.
+    [[nodiscard]] int simulatedLayer() const { return appliedLayer_; }
 
     void OnEnable() override;
     void OnDisable() override;

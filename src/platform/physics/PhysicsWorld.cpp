@@ -233,8 +233,9 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, child);
-        // A body's children may sit on other layers than the ones the ray sees.
-        if (!c || !(Layers::Bit(c->gameObject().layer()) & mask)) return m_closestHitFraction;
+        // A body's children may sit on other layers than the ones the ray sees. The layer is the
+        // one the last step applied, so a switch shows from the next step on.
+        if (!c || !(Layers::Bit(c->simulatedLayer()) & mask)) return m_closestHitFraction;
         collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }

@@ -44,6 +44,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       velocity_(other.velocity()),
       angularVelocity_(other.angularVelocity()) {}
 
+Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
 // ---- lifecycle ------------------------------------------------------------------------------

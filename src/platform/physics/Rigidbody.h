@@ -40,7 +40,7 @@ class Rigidbody final : public Component {
     KS_COMPONENT(Rigidbody, Component)
 
   public:
-    Rigidbody() = default;
+    Rigidbody();
     Rigidbody(const Rigidbody& other);  // copies the designer values, not the simulation state
     ~Rigidbody() override;
 
