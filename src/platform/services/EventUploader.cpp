@@ -14,6 +14,8 @@ EventUploader::EventUploader(HttpUrl url)
     client_->set_read_timeout(3, 0);
     client_->set_write_timeout(3, 0);
     client_->set_keep_alive(true);
+    // Headers and body go out as separate writes; without this each event waits on a delayed ACK.
+    client_->set_tcp_nodelay(true);
 }
 
 EventUploader::~EventUploader() = default;

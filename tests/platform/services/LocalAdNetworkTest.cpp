@@ -28,6 +28,7 @@ struct AdFixture {
         ads().Initialize();
         tw.Frames(2);
         journal.clear();
+        frames.clear();
     }
     Services& services() { return tw->Service<Services>(); }
     LocalAdNetwork& ads() { return services().adNetwork(); }
