@@ -45,10 +45,10 @@ ControlProtocol::ControlProtocol(World& world, std::function<void()> stepFrame)
 std::string ControlProtocol::Handle(std::string_view line) {
     Json request = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
     if (request.is_discarded()) return Format(false, {}, "malformed JSON");
-    return Handle(request);
+    return HandleRequest(request);
 }
 
-std::string ControlProtocol::Handle(const Json& request) {
+std::string ControlProtocol::HandleRequest(const Json& request) {
     if (!request.is_object()) return Format(false, {}, "a request must be a JSON object");
     auto op = request.find("op");
     if (op == request.end()) return Format(false, {}, "missing 'op'");

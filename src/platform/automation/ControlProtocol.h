@@ -26,7 +26,7 @@ class ControlProtocol {
     // Answers one request line (without its newline).
     std::string Handle(std::string_view line);
     // Answers an already parsed request.
-    std::string Handle(const Json& request);
+    std::string HandleRequest(const Json& request);
 
     // Set once a `quit` has been answered.
     [[nodiscard]] bool quitRequested() const { return quit_; }

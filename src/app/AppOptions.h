@@ -1,0 +1,21 @@
+// Everything the command line and the environment decide about a run of the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "content/GameLaunch.h"
+
+struct AppOptions {
+    bool headless = false;   // --headless, or no display
+    bool control = false;    // --control: the protocol on stdin/stdout
+    std::string scriptFile;  // --script: the protocol from a file
+    uint64_t seed = 0;
+    long long frames = -1;        // --frames; -1: not given
+    double seconds = -1;          // --seconds; -1: not given
+    double screenshotAfter = -1;  // --screenshot-after SECONDS FILE; -1: none
+    std::string screenshotFile;
+
+    // Services, screen and run options, as the game receives them.
+    GameLaunch launch;
+};
