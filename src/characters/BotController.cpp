@@ -1,0 +1,299 @@
+// Bot behaviour: table draws, the six handlers found by name, and the per-frame drive with
+// its speed ramp and slow-down.
+#include "characters/BotController.h"
+
+#include <algorithm>
+
+#include "modes/light/AdminController.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/tween/TweenRegistry.h"
+
+namespace {
+
+// The first record whose cumulative bound is above a draw of 0..99, or nothing.
+template <class R>
+std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table) {
+    const int r = random.Range(0, 99);
+    for (const R& record : table)
+        if (record.percent > r) return std::make_shared<R>(record);
+    return nullptr;
+}
+
+// Cumulative bounds for `n` types: each from the last bound to 99, the last one 100.
+template <class R, class E>
+void AppendGenerated(ks::Random& random, std::vector<R>& table, int n) {
+    int lo = 0;
+    for (int t = 0; t < n; ++t) {
+        int percent = 100;
+        if (t != n - 1) {
+            percent = random.Range(lo, 99);
+            lo = percent;
+        }
+        table.emplace_back(static_cast<E>(t), percent);
+    }
+}
+
+}  // namespace
+
+void BotController::Start() {
+    CharacterBase::Start();
+    moveDir = ks::Vec3(0, 0, 1);
+    RandomPercentMoveRightData();
+    RandomPercentMoveWrongData();
+    const CharacterBaseData tuning = baseData ? *baseData : CharacterBaseData{};
+    maxScaleSpeed = world().random().Range(tuning.minScaleSpeed, tuning.maxScaleSpeed);
+}
+
+void BotController::RandomPercentMoveRightData() {
+    AppendGenerated<MoveRightData, MoveRightType>(world().random(), moveRightDatas, 2);
+    moveRightDatas.front().percent = 5;
+}
+
+void BotController::RandomPercentMoveWrongData() {
+    AppendGenerated<MoveWrongData, MoveWrongType>(world().random(), moveWrongDatas, 4);
+}
+
+void BotController::InitMovePercentData() {
+    RandomPercentMoveRightData();
+    RandomPercentMoveWrongData();
+}
+
+std::shared_ptr<MoveData> BotController::MoveDataRandomed() {
+    return Draw(world().random(), moveDatas);
+}
+std::shared_ptr<MoveRightData> BotController::MoveRightDataRandomed() {
+    return Draw(world().random(), moveRightDatas);
+}
+std::shared_ptr<MoveWrongData> BotController::MoveWrongDataRandomed() {
+    return Draw(world().random(), moveWrongDatas);
+}
+
+void BotController::MoveRight() {
+    currentMoveData = MoveDataRandomed();
+    if (!currentMoveData || currentMoveData->moveType != MoveType::Right) return;
+    currentRightMoveData = MoveRightDataRandomed();
+    if (currentRightMoveData) Invoke(currentRightMoveData->HandleMethod(), 0);
+}
+
+// ---- move events --------------------------------------------------------------------------
+
+void BotController::OnStartMove() {
+    CharacterBase::OnStartMove();
+    isCanMove = true;
+    isPauseMove = false;
+    MoveRight();
+    if (ks::GameObject* body = AnimatedBody()) {
+        body->transform().SetLocalPosition(ks::Vec3(0));
+        body->transform().SetLocalEulerAngles(ks::Vec3(0));
+    }
+}
+
+void BotController::OnContinueMove() {
+    if (isWin || isDeath) return;
+    isPauseMove = false;
+    ks::Random& random = world().random();
+    scaleSpeed = random.Range(0.0f, 1.0f);
+    const CharacterBaseData tuning = baseData ? *baseData : CharacterBaseData{};
+    maxScaleSpeed = random.Range(tuning.minScaleSpeed, tuning.maxScaleSpeed);
+    const ks::Vec3 p = transform().position();
+    transform().SetPosition(ks::Vec3(p.x, 0, p.z));
+    transform().SetEulerAngles(ks::Vec3(0));
+    if (ks::GameObject* body = AnimatedBody()) {
+        body->transform().SetLocalPosition(ks::Vec3(0));
+        body->transform().SetLocalEulerAngles(ks::Vec3(0));
+    }
+    MoveRight();
+}
+
+void BotController::OnPauseMove() {
+    if (isWin) return;
+    CharacterBase::OnPauseMove();
+    if (!currentMoveData || currentMoveData->moveType != MoveType::Wrong) return;
+    currentWrongMoveData = MoveWrongDataRandomed();
+    if (currentWrongMoveData) Invoke(currentWrongMoveData->HandleMethod(), 0);
+}
+
+void BotController::OnFrighten() {
+    if (isWin) return;
+    StopAllRoutines();
+    isPauseMove = false;
+    scaleSpeed = 1;
+}
+
+bool BotController::MoveCondition() { return CharacterBase::MoveCondition(); }
+
+void BotController::Win(int rank) {
+    if (isWin) return;
+    CharacterBase::Win(rank);
+    isPauseMove = true;
+    MoveToEndTarget(1.5f, 4);
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void BotController::HandleNotMove() {
+    SetAnimFloat(MoveSpeedAnim, 0);
+    isMoving = false;
+    isPauseMove = true;
+    ks::Log::Info("-> Handle NotMove");
+    ks::Random& random = world().random();
+    if (random.Range(0, 9) >= 2) StartRoutine(DelaySetPauseMove(random.Range(0.2f, 1.0f)));
+}
+
+void BotController::HandleMoveRight() {
+    AdminController* admin = adminController.get();
+    if (!admin) admin = AdminController::GetInstance();
+    if (!admin) {
+        // No referee to plan against: the bot runs this green light out.
+        ks::Log::Warning("BotController: no referee; the bot does not plan its stop");
+        return;
+    }
+    const float T = admin->TotalTimeRotateToScan();
+    StartRoutine(DelaySetPauseMove(world().random().Range(2 * T / 3, T - 0.5f)));
+}
+
+ks::Routine BotController::DelaySetPauseMove(float seconds) {
+    co_await ks::Wait::Seconds(seconds);
+    isPauseMove = true;
+}
+
+void BotController::HandleStillMoveAfterScan() {
+    auto currentSpeed = std::make_shared<float>(GetAnimFloat(MoveSpeedAnim));
+    ks::Ref<BotController> self(this);
+    world()
+        .tweens()
+        .To([currentSpeed] { return *currentSpeed; },
+            [currentSpeed](float v) { *currentSpeed = v; }, 0.0f,
+            world().random().Range(0.2f, 0.7f))
+        .SetTarget(this)
+        .OnUpdate([self, currentSpeed] {
+            if (self) self->SetAnimFloat(MoveSpeedAnim, *currentSpeed);
+        })
+        .OnComplete([self] {
+            if (self) self->DelayStopFromPause();
+        });
+}
+
+void BotController::HandleStopThenMove() {
+    ks::Log::Info("-> HandleStopThenMove");
+    StartRoutine(StopThenMove());
+}
+
+ks::Routine BotController::StopThenMove() {
+    SetAnimFloat(MoveSpeedAnim, 0);
+    SetBotMoveState(false);
+    co_await ks::Wait::Seconds(world().random().Range(0.2f, 0.5f));
+    SetBotMoveState(true);
+}
+
+void BotController::HandleScanAroundToPushIt() {}
+
+void BotController::HandleAlmostFall() {
+    ks::Log::Info("-> HandleAlmostFall");
+    isPauseMove = true;
+    SetAnimInt(MoveOverAnim, world().random().Range(1, 4));
+    StartRoutine(AlmostFall());
+}
+
+ks::Routine BotController::AlmostFall() {
+    co_await ks::Wait::Seconds(world().random().Range(0.1f, 0.3f));
+    SetAnimInt(MoveOverAnim, 0);
+    SetAnimFloat(MoveSpeedAnim, 0);
+    SetBotMoveState(false);
+}
+
+void BotController::SetBotMoveState(bool _isMoving) {
+    isMoving = _isMoving;
+    isPauseMove = !_isMoving;
+}
+
+void BotController::DelayStopFromPause() {
+    ks::Ref<BotController> self(this);
+    world()
+        .tweens()
+        .To([self] { return self ? self->scaleSpeed : 0.0f; },
+            [self](float v) {
+                if (self) self->scaleSpeed = v;
+            },
+            0.0f, world().random().Range(0.2f, 0.4f))
+        .SetTarget(this)
+        .OnComplete([self] {
+            BotController* b = self.get();
+            if (!b) return;
+            b->SetAnimFloat(MoveSpeedAnim, 0);
+            b->isMoving = false;
+            b->isPauseMove = true;
+        });
+}
+
+// ---- per-frame drive ------------------------------------------------------------------------
+
+void BotController::Update() {
+    if (!isCanMove || isPauseMove || isDeath) {
+        if (isResetAnim && !isWin) StartSlowDown();
+        return;
+    }
+    if (scaleSpeed < maxScaleSpeed) scaleSpeed += 0.01f;
+    scaleSpeed = std::clamp(scaleSpeed, 0.0f, std::max(0.0f, maxScaleSpeed));
+    const float speedMove = baseData ? baseData->speedMove : CharacterBaseData{}.speedMove;
+    const float length = ks::math::Length(moveDir);
+    SetVelocity(moveDir * speedMove * length * scaleSpeed);
+    LookAlong(moveDir);
+    SetAnimFloat(MoveSpeedAnim, length * scaleSpeed);
+    isResetAnim = true;
+    if (!isWin) isMoving = true;
+}
+
+void BotController::StartSlowDown() {
+    isResetAnim = false;
+    const float currentVelo = ks::math::Length(Velocity());
+    const float speedMove = baseData ? baseData->speedMove : CharacterBaseData{}.speedMove;
+    ks::Ref<BotController> self(this);
+    world()
+        .tweens()
+        .To([self] { return self ? self->scaleSpeed : 0.0f; },
+            [self](float v) {
+                if (self) self->scaleSpeed = v;
+            },
+            0.0f, world().random().Range(0.3f, 0.5f))
+        .SetId(gameObject().GetInstanceID())
+        .SetTarget(this)
+        .OnUpdate([self, currentVelo, speedMove] {
+            BotController* b = self.get();
+            if (!b) return;
+            b->SetVelocity(b->moveDir * speedMove * currentVelo * b->scaleSpeed);
+            b->LookAlong(b->moveDir);
+            b->SetAnimFloat(MoveSpeedAnim, b->scaleSpeed * currentVelo);
+        })
+        .OnComplete([self] {
+            if (self) self->isMoving = false;
+        });
+}
+
+KS_REFLECT(BotController) {
+    using B = BotController;
+    t.Field("maxScaleSpeed", &B::maxScaleSpeed);
+    t.Field("currentMoveData", &B::currentMoveData);
+    t.Field("currentRightMoveData", &B::currentRightMoveData);
+    t.Field("currentWrongMoveData", &B::currentWrongMoveData);
+    t.Field("moveDatas", &B::moveDatas);
+    t.Field("moveRightDatas", &B::moveRightDatas);
+    t.Field("moveWrongDatas", &B::moveWrongDatas);
+    t.Method("HandleNotMove", &B::HandleNotMove);
+    t.Method("HandleMoveRight", &B::HandleMoveRight);
+    t.Method("HandleStillMoveAfterScan", &B::HandleStillMoveAfterScan);
+    t.Method("HandleStopThenMove", &B::HandleStopThenMove);
+    t.Method("HandleScanAroundToPushIt", &B::HandleScanAroundToPushIt);
+    t.Method("HandleAlmostFall", &B::HandleAlmostFall);
+    t.Method("SetBotMoveState", &B::SetBotMoveState);
+    t.Method("DelayStopFromPause", &B::DelayStopFromPause);
+    t.Method("MoveRight", &B::MoveRight);
+    t.Method("MoveDataRandomed", &B::MoveDataRandomed);
+    t.Method("MoveRightDataRandomed", &B::MoveRightDataRandomed);
+    t.Method("MoveWrongDataRandomed", &B::MoveWrongDataRandomed);
+    t.Method("RandomPercentMoveRightData", &B::RandomPercentMoveRightData);
+    t.Method("RandomPercentMoveWrongData", &B::RandomPercentMoveWrongData);
+    t.Method("InitMovePercentData", &B::InitMovePercentData);
+}

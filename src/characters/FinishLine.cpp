@@ -1,0 +1,16 @@
+// Finish line: every bot that enters gets the next rank.
+#include "characters/FinishLine.h"
+
+#include "characters/CharacterBase.h"
+#include "gameflow/Tags.h"
+#include "platform/physics/Collider.h"
+
+void FinishLine::OnTriggerEnter(ks::Collider& other) {
+    if (!other.gameObject().CompareTag(Tags::Bot)) return;
+    CharacterBase* c = other.gameObject().GetComponent<CharacterBase>();
+    if (!c) return;
+    c->Win(rankIndex);
+    rankIndex += 1;
+}
+
+KS_REFLECT(FinishLine) { t.Field("rankIndex", &FinishLine::rankIndex); }
