@@ -71,7 +71,6 @@ void ParticleSystem::SetMaxParticles(int count) {
     }
     maxParticles_ = count;
     aliveCount_ = std::min(aliveCount_, maxParticles_);
-    EnsureCapacity();
 }
 
 void ParticleSystem::SetBurst(int count) {
@@ -79,9 +78,11 @@ void ParticleSystem::SetBurst(int count) {
 }
 
 void ParticleSystem::EnsureCapacity() {
-    // Grows only: a system whose cap moves up and down every frame allocates once.
-    if (pool_.size() < static_cast<size_t>(maxParticles_))
-        pool_.resize(static_cast<size_t>(maxParticles_));
+    // Grows on demand, doubling up to the cap, and never shrinks: a system whose cap moves up
+    // and down every frame stops allocating once it has held its largest crowd.
+    if (static_cast<size_t>(aliveCount_) < pool_.size()) return;
+    const size_t want = std::max<size_t>(pool_.size() * 2, 16);
+    pool_.resize(std::min(want, static_cast<size_t>(maxParticles_)));
 }
 
 bool ParticleSystem::isEmitting() const {
@@ -90,7 +91,6 @@ bool ParticleSystem::isEmitting() const {
 
 void ParticleSystem::Play() {
     if (state_ == State::Playing) return;
-    EnsureCapacity();
     if (rng_ == 0) rng_ = (uint64_t{seed} << 1) | 1;  // odd, never zero
     state_ = State::Playing;
     cycleTime_ = 0;
@@ -110,9 +110,11 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-    EnsureCapacity();
     if (rng_ == 0) rng_ = (uint64_t{seed} << 1) | 1;
-    for (int i = 0; i < count && aliveCount_ < maxParticles_; ++i) EmitOne();
+    for (int i = 0; i < count && aliveCount_ < maxParticles_; ++i) {
+        EnsureCapacity();
+        EmitOne();
+    }
 }
 
 float ParticleSystem::NextUnit() {

@@ -1,6 +1,6 @@
 // ParticleSystem: emits and simulates particles from its object (bursts at the start of each
 // cycle, a rate over time, lifetime, speed, colour, gravity) for the renderer to draw. The
-// particles live in a pool sized by maxParticles; the pool only grows, so a warm system
+// particles live in a pool that grows up to maxParticles and never shrinks, so a warm system
 // never allocates. FxSystem steps every enabled system after the tweens.
 #pragma once
 
@@ -52,7 +52,7 @@ class ParticleSystem : public Component {
     // One burst of `count` particles at the start of each cycle.
     void SetBurst(int count);
     [[nodiscard]] int maxParticles() const { return maxParticles_; }
-    // Negative values read as 0, with a warning; the pool grows to fit.
+    // Negative values read as 0, with a warning. Lowering it ends the particles beyond it.
     void SetMaxParticles(int count);
 
     [[nodiscard]] bool isPlaying() const { return state_ == State::Playing; }

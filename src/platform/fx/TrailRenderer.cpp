@@ -39,6 +39,7 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
 void TrailRenderer::Clear() {
     first_ = 0;
     count_ = 0;
+    hasLast_ = false;
 }
 
 void TrailRenderer::SetMaxPoints(int count) {
@@ -66,7 +67,9 @@ void TrailRenderer::Record(double now) {
     }
     if (!emitting) return;
     const Vec3 here = transform().position();
-    if (count_ > 0 && glm::length(here - GetPoint(count_ - 1).position) < minVertexDistance) return;
+    if (hasLast_ && glm::length(here - lastRecorded_) < minVertexDistance) return;
+    lastRecorded_ = here;
+    hasLast_ = true;
     if (count_ == maxPoints()) {  // full: the oldest point makes room
         first_ = (first_ + 1) % maxPoints();
         --count_;

@@ -52,6 +52,8 @@ class TrailRenderer : public Component {
     std::vector<Point> ring_ = std::vector<Point>(kDefaultMaxPoints);
     int first_ = 0;
     int count_ = 0;
+    Vec3 lastRecorded_{0};
+    bool hasLast_ = false;  // standing still after the points expire records nothing new
     int systemSlot_ = -1;
     friend class FxSystem;
 };
