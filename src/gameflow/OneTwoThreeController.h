@@ -1,4 +1,4 @@
-// The light mode's camera pose, applied each time the mode is shown.
+// The light mode's camera pose: set on the game manager's camera each time the mode is shown.
 #pragma once
 
 #include "platform/core/Component.h"

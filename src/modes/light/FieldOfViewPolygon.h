@@ -69,6 +69,8 @@ public:
     void SetStatePrepareScan();
     void HeadScanTo();
 
+    // The cone mesh as the inspector shows it: its triangle count.
+    [[nodiscard]] int ViewMeshTriangleCount() const;
     // Rays cast by the last DrawFieldOfView (edge searches included).
     [[nodiscard]] int lastRayCount() const { return lastRayCount_; }
 
