@@ -1,0 +1,432 @@
+// The light mode's content: the referee doll, the crowd, the finish and starting lines, the
+// layer matrix, and the course template with its camera pose. Every designer value lives here.
+#include "content/light/LightScene.h"
+
+#include <memory>
+#include <string>
+
+#include "characters/BotController.h"
+#include "characters/CharAnim.h"
+#include "characters/CharacterBaseData.h"
+#include "characters/CharacterManager.h"
+#include "characters/FinishLine.h"
+#include "characters/PlayerAnim.h"
+#include "characters/PlayerBase.h"
+#include "characters/RandomName.h"
+#include "content/SceneContext.h"
+#include "gameflow/OneTwoThreeController.h"
+#include "gameflow/WarningSm.h"
+#include "gameflow/WinSM.h"
+#include "modes/light/AdminController.h"
+#include "modes/light/FieldOfViewPolygon.h"
+#include "modes/light/GameplayData.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/assets/AssetRegistry.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shapes.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using ks::Color;
+using ks::GameObject;
+using ks::Vec2;
+using ks::Vec3;
+
+// ---- course layout (world units, +z towards the referee) ------------------------------------
+constexpr float kCourseHalfWidth = 6.0f;
+constexpr float kCourseStartZ = -10.0f;
+constexpr float kCourseEndZ = 36.0f;
+constexpr float kFinishZ = 27.0f;
+constexpr float kRefereeZ = 33.0f;
+constexpr float kStartLineZ = 2.6f;
+constexpr Vec3 kPlayerStart{0, 0, 1.5f};
+constexpr int kBotCount = 24;
+constexpr float kCapsuleRadius = 0.3f;
+constexpr float kCapsuleHeight = 1.8f;
+// The scanner's rays run at the contestants' mid-height.
+constexpr float kScannerHeight = kCapsuleHeight * 0.5f;
+
+constexpr Color kSand{0.87f, 0.76f, 0.53f, 1};
+constexpr Color kWall{0.82f, 0.45f, 0.55f, 1};
+constexpr Color kObstacle{0.55f, 0.42f, 0.30f, 1};
+constexpr Color kDollDress{0.95f, 0.55f, 0.15f, 1};
+constexpr Color kDollHead{0.98f, 0.85f, 0.70f, 1};
+constexpr Color kPlayerSuit{0.15f, 0.55f, 0.45f, 1};
+constexpr Color kBotSuit{0.20f, 0.60f, 0.50f, 1};
+constexpr Color kDeadSuit{0.35f, 0.35f, 0.35f, 1};
+constexpr Color kCone{1.0f, 0.95f, 0.4f, 0.35f};
+
+GameObject* Solid(ks::World& w, const char* name, GameObject* parent, Vec3 pos,
+                  const std::shared_ptr<ks::Mesh>& mesh, Color color) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetLocalPosition(pos);
+    o->AddComponent<ks::MeshFilter>()->SetMesh(mesh);
+    o->AddComponent<ks::MeshRenderer>()->sharedMaterial =
+        std::make_shared<ks::Material>(std::string(name), color);
+    return o;
+}
+
+GameObject* BoxSolid(ks::World& w, const char* name, GameObject* parent, Vec3 pos, Vec3 size,
+                     Color color, bool collider) {
+    GameObject* o = Solid(w, name, parent, pos, ks::Shapes::Box(size), color);
+    if (collider) o->AddComponent<ks::BoxCollider>()->SetSize(size);
+    return o;
+}
+
+void SetupLayers(ks::World& w) {
+    for (const char* name : {"Obstacle", "Enemy", "EnemyRagdoll", "Character", "CharacterRagdoll"})
+        ks::Layers::Register(name);
+    for (const char* tag : {"Player", "Bot", "FinishLine"}) ks::Tags::Register(tag);
+    auto& physics = w.Service<ks::PhysicsWorld>();
+    // The animated bodies carry no colliders of their own; keep them out of the living and the
+    // dead alike so that a future limb collider never pushes its own contestant.
+    for (const char* ragdoll : {"EnemyRagdoll", "CharacterRagdoll"}) {
+        for (const char* other : {"Enemy", "EnemyRagdoll", "Character", "CharacterRagdoll"})
+            physics.SetLayerCollision(ragdoll, other, false);
+    }
+    physics.SetLayerCollision("Enemy", "Enemy", true);
+    physics.SetLayerCollision("Enemy", "Character", true);
+    physics.SetLayerCollision("Character", "Character", true);
+}
+
+// ---- animation controllers ------------------------------------------------------------------
+
+std::shared_ptr<ks::AnimatorController> ContestantController() {
+    using Mode = ks::AnimatorConditionMode;
+    auto c = std::make_shared<ks::AnimatorController>("Contestant");
+    c->AddFloat(CharacterBase::MoveSpeedAnim);
+    c->AddInt(CharacterBase::DeathAnim);
+    c->AddInt(CharacterBase::MoveOverAnim);
+    c->AddInt(CharacterBase::WinAnim);
+    c->AddBool(CharacterBase::TumbleAnim);
+    c->AddBool(CharacterBase::SitAnim);
+    c->AddBool(CharacterBase::JumpAnim);
+    c->AddBool(CharacterBase::FallingDownAnim);
+
+    c->AddState("Idle", 1.0f, true);
+    c->AddState("Run", 0.6f, true).Event(0.25f, "Footstep").Event(0.75f, "Footstep");
+    c->SetDefaultState("Idle");
+    c->AddTransition("Idle", "Run").When(CharacterBase::MoveSpeedAnim, Mode::Greater, 0.05f);
+    c->AddTransition("Run", "Idle").When(CharacterBase::MoveSpeedAnim, Mode::Less, 0.05f);
+
+    for (int i = 1; i <= 5; ++i) {
+        const std::string death = "Death" + std::to_string(i);
+        c->AddState(death, 1.2f);
+        c->AddAnyStateTransition(death).When(CharacterBase::DeathAnim, Mode::Equals,
+                                             static_cast<float>(i));
+        const std::string dance = "Dance" + std::to_string(i);
+        c->AddState(dance, 2.0f, true).Behaviour(std::make_shared<WinSM>());
+        c->AddAnyStateTransition(dance).When(CharacterBase::WinAnim, Mode::Equals,
+                                             static_cast<float>(i));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const std::string stumble = "MoveOver" + std::to_string(i);
+        c->AddState(stumble, 0.8f);
+        c->AddAnyStateTransition(stumble).When(CharacterBase::MoveOverAnim, Mode::Equals,
+                                               static_cast<float>(i));
+        c->AddTransition(stumble, "Run").When(CharacterBase::MoveOverAnim, Mode::Equals, 0);
+    }
+    // The tumble's last frame stands the contestant up again.
+    c->AddState("Tumble", 1.4f).Event(1.0f, "EndFalling");
+    c->AddAnyStateTransition("Tumble").When(CharacterBase::TumbleAnim, Mode::If);
+    c->AddTransition("Tumble", "Idle").When(CharacterBase::TumbleAnim, Mode::IfNot);
+    c->AddState("Sit", 1.0f, true);
+    c->AddAnyStateTransition("Sit").When(CharacterBase::SitAnim, Mode::If);
+    c->AddTransition("Sit", "Idle").When(CharacterBase::SitAnim, Mode::IfNot);
+    c->AddState("Jump", 0.7f);
+    c->AddAnyStateTransition("Jump").When(CharacterBase::JumpAnim, Mode::If);
+    c->AddTransition("Jump", "Idle").When(CharacterBase::JumpAnim, Mode::IfNot);
+    c->AddState("FallingDown", 1.0f, true);
+    c->AddAnyStateTransition("FallingDown").When(CharacterBase::FallingDownAnim, Mode::If);
+    c->AddTransition("FallingDown", "Idle").When(CharacterBase::FallingDownAnim, Mode::IfNot);
+    c->Resolve();
+    return c;
+}
+
+std::shared_ptr<ks::AnimatorController> WarningController() {
+    auto c = std::make_shared<ks::AnimatorController>("Warning");
+    c->AddTrigger("Active");
+    c->AddState("Hidden", 1.0f, true);
+    c->AddState("Flash", 1.0f).Behaviour(std::make_shared<WarningSm>());
+    c->SetDefaultState("Hidden");
+    c->AddAnyStateTransition("Flash").When("Active", ks::AnimatorConditionMode::If);
+    c->AddTransition("Flash", "Hidden").ExitTime(1.0f);
+    c->Resolve();
+    return c;
+}
+
+// ---- contestants ----------------------------------------------------------------------------
+
+ks::Text* Label(ks::World& w, const char* name, GameObject* parent, float height, float size) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetLocalPosition(Vec3(0, height, 0));
+    auto* text = o->AddComponent<ks::Text>();
+    text->fontSize = size;
+    return text;
+}
+
+template <class C, class Relay>
+C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const char* tag,
+              Color suit, const std::shared_ptr<ks::AnimatorController>& controller,
+              const std::shared_ptr<CharacterBaseData>& data,
+              const std::shared_ptr<ks::Material>& deadMat) {
+    GameObject* root = w.CreateObject(name, parent);
+    root->SetTag(tag);
+    root->SetLayer(ks::Layers::NameToLayer("Enemy"));
+    auto* body = root->AddComponent<ks::Rigidbody>();
+    body->SetConstraints(ks::kFreezeRotation);
+    auto* capsule = root->AddComponent<ks::CapsuleCollider>();
+    capsule->SetRadius(kCapsuleRadius);
+    capsule->SetHeight(kCapsuleHeight);
+    capsule->SetCenter(Vec3(0, kCapsuleHeight * 0.5f, 0));
+
+    // The animated body is the root's first child, as the contestant expects.
+    GameObject* model = Solid(w, "Body", root, Vec3(0, kCapsuleHeight * 0.5f, 0),
+                              ks::Shapes::Capsule(kCapsuleRadius, kCapsuleHeight), suit);
+    model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
+    auto* anim = model->AddComponent<ks::Animator>();
+    anim->SetController(controller);
+    model->AddComponent<ks::AudioSource>();
+    model->AddComponent<Relay>();
+
+    auto* c = root->AddComponent<C>();
+    c->baseData = data;
+    c->deadMat = deadMat;
+    c->normalMat = model->GetComponent<ks::MeshRenderer>()->sharedMaterial;
+    c->nameText = Label(w, "Name", root, kCapsuleHeight + 0.45f, 40);
+    c->indexText = Label(w, "Number", root, kCapsuleHeight + 0.15f, 30);
+    return c;
+}
+
+void BuildReferee(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* doll = w.CreateObject("AdminController", ctx.root);
+    doll->transform().SetPosition(Vec3(0, 0, kRefereeZ));
+    // The doll faces down the course, towards -z.
+    doll->transform().SetEulerAngles(Vec3(0, 180, 0));
+    Solid(w, "Dress", doll, Vec3(0, 1.4f, 0), ks::Shapes::Cylinder(0.8f, 2.8f), kDollDress);
+    GameObject* head = Solid(w, "Head", doll, Vec3(0, 3.3f, 0), ks::Shapes::Sphere(0.6f),
+                             kDollHead);
+    Solid(w, "Face", head, Vec3(0, 0, 0.5f), ks::Shapes::Box(Vec3(0.5f, 0.25f, 0.1f)),
+          Color{0.1f, 0.1f, 0.1f, 1});
+
+    auto* admin = doll->AddComponent<AdminController>();
+    auto data = std::make_shared<GameplayData>();
+    data->totalCountdownTimer = 60;
+    data->minTimeToBackFace = 1.0f;
+    data->maxTimeToBackFace = 2.5f;
+    admin->gameplayData = data;
+    admin->headObj = head;
+    admin->headRotDuration = 0.5f;
+    admin->scanEuler = Vec3(0, 0, 0);
+    admin->backFaceEuler = Vec3(0, 180, 0);
+
+    // Lamps on two posts either side of the doll.
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 2.2f : -2.2f;  // doll-local: +x is the course's left
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = (side == 0 ? "LeftLight" : "RightLight") + std::to_string(i);
+            GameObject* lamp = Solid(w, name.c_str(), doll, Vec3(x, 3.6f - 0.7f * i, 0),
+                                     ks::Shapes::Sphere(0.3f), Color{1, 0, 0, 1});
+            auto* renderer = lamp->GetComponent<ks::MeshRenderer>();
+            (side == 0 ? admin->leftLights : admin->rightLights).emplace_back(renderer);
+        }
+    }
+
+    // The two calls: a bright rising phrase for green, a low falling one for red.
+    ks::Synth synth;
+    ks::Envelope voice{0.02f, 0.1f, 0.7f, 0.15f};
+    ks::Samples green = synth.Tone(ks::Waveform::Triangle, 523, 659, 0.35f, 0.45f, voice);
+    synth.MixInto(green, synth.Tone(ks::Waveform::Triangle, 659, 784, 0.35f, 0.45f, voice), 0.4f);
+    ks::Samples red = synth.Tone(ks::Waveform::Square, 392, 262, 0.6f, 0.35f, voice);
+    admin->greenLightClip = synth.MakeClip("GreenLight", green);
+    admin->redLightClip = synth.MakeClip("RedLight", red);
+    doll->AddComponent<ks::AudioSource>();
+
+    // Warning flash on the screen at every red light.
+    if (ctx.canvas) {
+        GameObject* warning = w.CreateObject("WarningImage", ctx.canvas);
+        auto* rt = warning->AddComponent<ks::RectTransform>();
+        rt->anchorMin = Vec2(0, 0);
+        rt->anchorMax = Vec2(1, 1);
+        rt->sizeDelta = Vec2(0, 0);
+        warning->AddComponent<ks::Image>()->color = Color{1, 0, 0, 0.25f};
+        auto* anim = warning->AddComponent<ks::Animator>();
+        anim->SetController(WarningController());
+        admin->warningImgAnim = anim;
+    }
+
+    // The scanner turns on a pivot at the contestants' mid-height.
+    GameObject* pivot = w.CreateObject("ScannerPivot", doll);
+    pivot->transform().SetLocalPosition(Vec3(0, kScannerHeight, 0));
+    GameObject* scannerObj = w.CreateObject("FieldOfViewPolygon", pivot);
+    auto* filter = scannerObj->AddComponent<ks::MeshFilter>();
+    scannerObj->AddComponent<ks::MeshRenderer>()->sharedMaterial =
+        std::make_shared<ks::Material>("Cone", kCone);
+    auto* scanner = scannerObj->AddComponent<FieldOfViewPolygon>();
+    scanner->viewRadius = 55;
+    scanner->viewAngle = 0;
+    scanner->meshResolution = 1.5f;
+    scanner->edgeResolveIterations = 4;
+    scanner->edgeDstThreshold = 0.5f;
+    scanner->obstacleMask = ks::Layers::GetMask({"Enemy", "Obstacle"});
+    scanner->targetMask = ks::Layers::GetMask({"Enemy"});
+    scanner->viewMeshFilter = filter;
+    scanner->adminController = admin;
+    scannerObj->SetActive(false);
+    admin->fieldOfViewPolygon = scanner;
+
+    ctx.adminController = admin;
+}
+
+void BuildCrowd(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* crowd = w.CreateObject("CharacterManager", ctx.root);
+    auto* manager = crowd->AddComponent<CharacterManager>();
+    manager->limitX = kCourseHalfWidth - 0.5f;
+    manager->minDisBetweenTwoChar = 0.4f;
+    manager->maxDisBetweenTwoChar = 0.7f;
+    manager->maxCharPerRow = 5;
+
+    auto data = std::make_shared<CharacterBaseData>();
+    data->speedMove = 5.0f;
+    data->reachJoystickDistance = 0.3f;
+    data->movePerUnit = 0.5f;
+    data->minScaleSpeed = 0.8f;
+    data->maxScaleSpeed = 1.2f;
+    data->reachRelativeVelocity = 3.0f;
+    data->reachPushBeforeCharacter = 2.0f;
+    data->reachMovingDistance = 0.5f;
+    auto controller = ContestantController();
+    auto deadMat = std::make_shared<ks::Material>("Dead", kDeadSuit);
+
+    auto* player = Contestant<PlayerBase, PlayerAnim>(w, "Player", crowd, "Player", kPlayerSuit,
+                                                      controller, data, deadMat);
+    player->transform().SetPosition(kPlayerStart);
+    player->resetPosition = kPlayerStart;
+    player->scaleSpeed = 1.0f;
+
+    // Bots: most move right; a minority of wrong movers keeps the referee busy.
+    for (int i = 0; i < kBotCount; ++i) {
+        auto* bot = Contestant<BotController, CharAnim>(w, "Bot" + std::to_string(i), crowd,
+                                                        "Bot", kBotSuit, controller, data,
+                                                        deadMat);
+        MoveData wrong;
+        wrong.moveType = MoveType::Wrong;
+        wrong.percent = 20;  // one bot in five tempts the referee each cycle
+        MoveData right;
+        right.moveType = MoveType::Right;
+        right.percent = 100;
+        bot->moveDatas = {wrong, right};
+    }
+
+    // The on-screen stick the player steers with.
+    if (ctx.canvas) {
+        GameObject* stickObj = w.CreateObject("Joystick", ctx.canvas);
+        auto* area = stickObj->AddComponent<ks::RectTransform>();
+        area->anchorMin = Vec2(0, 0);
+        area->anchorMax = Vec2(1, 0.5f);
+        area->sizeDelta = Vec2(0, 0);
+        GameObject* bg = w.CreateObject("Background", stickObj);
+        auto* bgRect = bg->AddComponent<ks::RectTransform>();
+        bgRect->sizeDelta = Vec2(220, 220);
+        bg->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.25f};
+        GameObject* handle = w.CreateObject("Handle", bg);
+        auto* handleRect = handle->AddComponent<ks::RectTransform>();
+        handleRect->sizeDelta = Vec2(100, 100);
+        handle->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.6f};
+        auto* stick = stickObj->AddComponent<ks::Joystick>();
+        stick->backgroundRect = bgRect;
+        stick->handleRect = handleRect;
+        player->joyInput = stick;
+    }
+
+    GameObject* names = w.CreateObject("RandomName", ctx.root);
+    names->AddComponent<RandomName>();
+    ctx.characterManager = manager;
+}
+
+void BuildLines(SceneContext& ctx) {
+    ks::World& w = ctx.world;
+    GameObject* finish = w.CreateObject("FinishLine", ctx.root);
+    finish->SetTag("FinishLine");
+    finish->transform().SetPosition(Vec3(0, 1, kFinishZ + 0.5f));
+    auto* trigger = finish->AddComponent<ks::BoxCollider>();
+    trigger->SetSize(Vec3(2 * kCourseHalfWidth, 2, 1));
+    trigger->SetIsTrigger(true);
+    ctx.finishLine = finish->AddComponent<FinishLine>();
+    Solid(w, "FinishStripe", finish, Vec3(0, -0.99f, 0),
+          ks::Shapes::Box(Vec3(2 * kCourseHalfWidth, 0.02f, 0.3f)), Color{1, 1, 1, 1});
+
+    // Holds the crowd back until play starts.
+    GameObject* start = w.CreateObject("StartingLine", ctx.root);
+    start->transform().SetPosition(Vec3(0, 1.5f, kStartLineZ));
+    start->SetLayer(ks::Layers::NameToLayer("Obstacle"));
+    auto* line = start->AddComponent<ks::BoxCollider>();
+    line->SetSize(Vec3(2 * kCourseHalfWidth, 3, 0.2f));
+    ctx.startingLine = line;
+
+    // The ground the crowd stands on in the scene, whatever mode is shown.
+    GameObject* ground = w.CreateObject("Ground", ctx.root);
+    ground->transform().SetPosition(Vec3(0, -0.5f, (kCourseStartZ + kCourseEndZ) / 2));
+    ground->AddComponent<ks::BoxCollider>()->SetSize(
+        Vec3(2 * kCourseHalfWidth + 2, 1, kCourseEndZ - kCourseStartZ));
+}
+
+GameObject* BuildCourse(ks::World& w) {
+    GameObject* mode = w.CreateObject("Mode0");
+    const float length = kCourseEndZ - kCourseStartZ;
+    const float midZ = (kCourseStartZ + kCourseEndZ) / 2;
+    Solid(w, "Sand", mode, Vec3(0, 0.001f, midZ),
+          ks::Shapes::Plane(Vec2(2 * kCourseHalfWidth, length)), kSand);
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* wall = BoxSolid(w, side < 0 ? "WallLeft" : "WallRight", mode,
+                                    Vec3(side * (kCourseHalfWidth + 0.25f), 1.5f, midZ),
+                                    Vec3(0.5f, 3, length), kWall, true);
+        wall->SetLayer(ks::Layers::NameToLayer("Obstacle"));
+    }
+    // A few blocks a careful runner can hide behind.
+    const Vec3 blocks[] = {{-3.0f, 1.0f, 9.0f}, {2.5f, 1.0f, 14.0f}, {-1.0f, 1.0f, 20.0f}};
+    int n = 0;
+    for (const Vec3& p : blocks) {
+        const std::string name = "Obstacle" + std::to_string(n++);
+        GameObject* block =
+            BoxSolid(w, name.c_str(), mode, p, Vec3(1.4f, 2, 1.4f), kObstacle, true);
+        block->SetLayer(ks::Layers::NameToLayer("Obstacle"));
+    }
+    auto* pose = mode->AddComponent<OneTwoThreeController>();
+    pose->followOffset = Vec3(0, 9, -11);
+    pose->eulerAngle = Vec3(35, 0, 0);
+    pose->fieldOfView = 45;
+    return mode;
+}
+
+}  // namespace
+
+void BuildLightScene(SceneContext& ctx) {
+    SetupLayers(ctx.world);
+    BuildReferee(ctx);
+    BuildCrowd(ctx);
+    BuildLines(ctx);
+}
+
+void RegisterLightModeTemplate(SceneContext& ctx) {
+    ctx.world.Service<ks::AssetRegistry>().Register(
+        "Assets/Prefabs/Mode/Mode0.prefab", [](ks::World& w) { return BuildCourse(w); });
+}
