@@ -72,7 +72,8 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         ->check(CLI::Range(0LL, 1LL << 40));
     app.add_option("--seconds", out.seconds, "Seconds to run without --control or --script")
         ->type_name("S")
-        ->check(CLI::Range(0.0, 1e7));
+        ->check(CLI::Range(0.0, 1e7))
+        ->excludes("--frames");
     app.add_flag("--autopilot", out.launch.autopilot, "The autopilot plays the player's part");
     app.add_flag("--play-by-play", out.launch.playByPlay, "A readable account of the season");
     app.add_option("--remote-config-url", services.remoteConfigUrl,

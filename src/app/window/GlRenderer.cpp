@@ -1,0 +1,692 @@
+// The OpenGL device of the window host: a lit colour shader for meshes, one batched buffer for
+// particles and trails, one batched textured-quad shader for the UI.
+#include "app/window/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/TrailRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/LocalReviewService.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// Bodies are written so that "#version 300 es" plus precision lines would compile them too.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vNormal = uNormal * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 c = uColor * vColor;
+    if (uLit != 0) {
+        float len = length(vNormal);
+        vec3 n = len > 0.0001 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+        // Both faces take the light: procedural meshes are not all wound the same way.
+        float d = abs(dot(n, -uLightDir));
+        c.rgb *= uAmbient + (vec3(1.0) - uAmbient) * d;
+    }
+    fragColor = c;
+}
+)";
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* body) {
+    const char* sources[2] = {"#version 330 core\n", body};
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        ks::Log::Error(std::string("shader does not compile: ") + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        ks::Log::Error(std::string("shader program does not link: ") + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// The engine's projection is left-handed with depth 0..1; OpenGL clips depth to -1..1.
+const ks::Mat4 kDepthToGl = [] {
+    ks::Mat4 m(1.0f);
+    m[2][2] = 2.0f;
+    m[3][2] = -1.0f;
+    return m;
+}();
+
+constexpr float kAmbient = 0.55f;
+const ks::Vec3 kLightDir = glm::normalize(ks::Vec3(-0.35f, -1.0f, 0.45f));
+
+}  // namespace
+
+GlRenderer::GlRenderer(const std::string& fontFile) {
+    meshProgram_ = Link(kMeshVs, kMeshFs);
+    uiProgram_ = Link(kUiVs, kUiFs);
+    if (!meshProgram_ || !uiProgram_) return;
+    uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
+    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
+    uNormal_ = glGetUniformLocation(meshProgram_, "uNormal");
+    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
+    uLit_ = glGetUniformLocation(meshProgram_, "uLit");
+    uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+    uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
+    uUiProj_ = glGetUniformLocation(uiProgram_, "uProj");
+    uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
+
+    glGenVertexArrays(1, &fxVao_);
+    glGenBuffers(1, &fxVbo_);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    const GLsizei fxStride = sizeof(FxVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, fxStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, fxStride,
+                          reinterpret_cast<void*>(offsetof(FxVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, fxStride,
+                          reinterpret_cast<void*>(offsetof(FxVertex, r)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei uiStride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        ks::Log::Error(std::string("text disabled: SDL_ttf does not start: ") + TTF_GetError());
+    } else {
+        font_ = TTF_OpenFont(fontFile.c_str(), kFontPixels);
+        if (!font_)
+            ks::Log::Error("text disabled: cannot open the font '" + fontFile +
+                           "' (install fonts-dejavu-core): " + TTF_GetError());
+    }
+    fxVertices_.reserve(4096);
+    uiVertices_.reserve(4096);
+    ok_ = true;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ebo);
+    }
+    for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
+    if (font_) TTF_CloseFont(font_);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &fxVbo_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteVertexArrays(1, &fxVao_);
+    glDeleteVertexArrays(1, &uiVao_);
+    if (meshProgram_) glDeleteProgram(meshProgram_);
+    if (uiProgram_) glDeleteProgram(uiProgram_);
+}
+
+void GlRenderer::BeginFrame(ks::World& world, int drawableWidth, int drawableHeight) {
+    ++frame_;
+    drawCalls_ = 0;
+    drawableWidth_ = drawableWidth;
+    drawableHeight_ = drawableHeight;
+    auto& input = world.Service<ks::Input>();
+    screenWidth_ = static_cast<float>(input.screenWidth());
+    screenHeight_ = static_cast<float>(input.screenHeight());
+    viewport_ = FitViewport(drawableWidth, drawableHeight, screenWidth_, screenHeight_);
+
+    // Letterbox bars, then the game's own background inside the viewport.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int glY = drawableHeight - viewport_.y - viewport_.height;
+    glViewport(viewport_.x, glY, viewport_.width, viewport_.height);
+    glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
+    glEnable(GL_SCISSOR_TEST);
+    ks::Color bg{0.19f, 0.3f, 0.47f, 1};
+    if (ks::Camera* camera = ks::Camera::Main(world)) bg = camera->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<ks::Mesh>& mesh) {
+    auto [it, fresh] = meshes_.try_emplace(mesh.get());
+    GpuMesh& gpu = it->second;
+    // A new mesh at a freed one's address must not inherit its upload.
+    const bool sameOwner = !gpu.owner.expired() && gpu.owner.lock() == mesh;
+    if (fresh) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        const GLsizei stride = 10 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+    }
+    gpu.lastUsed = frame_;
+    if (!fresh && sameOwner && gpu.version == mesh->version()) return &gpu;
+    gpu.owner = mesh;
+    gpu.version = mesh->version();
+
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& c = mesh->colors();
+    const bool hasN = n.size() == v.size(), hasC = c.size() == v.size();
+    uploadBuffer_.resize(v.size() * 10);
+    for (size_t i = 0; i < v.size(); ++i) {
+        float* o = &uploadBuffer_[i * 10];
+        o[0] = v[i].x, o[1] = v[i].y, o[2] = v[i].z;
+        const ks::Vec3 nn = hasN ? n[i] : ks::Vec3(0, 1, 0);
+        o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
+        const ks::Color cc = hasC ? c[i] : ks::Color::White();
+        o[6] = cc.r, o[7] = cc.g, o[8] = cc.b, o[9] = cc.a;
+    }
+    const auto& t = mesh->triangles();
+    indexBuffer_.resize(t.size());
+    for (size_t i = 0; i < t.size(); ++i) indexBuffer_[i] = static_cast<unsigned>(t[i]);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadBuffer_.size() * sizeof(float)),
+                 uploadBuffer_.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexBuffer_.size() * sizeof(unsigned)),
+                 indexBuffer_.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(indexBuffer_.size());
+    return &gpu;
+}
+
+void GlRenderer::Collect(ks::GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+        auto* renderer = dynamic_cast<ks::Renderer*>(component.get());
+        if (!renderer || renderer->IsDestroyed() || !renderer->enabled()) continue;
+        const std::shared_ptr<ks::Mesh>* mesh = nullptr;
+        if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
+            mesh = &skinned->sharedMesh;
+        } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
+            if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
+        }
+        if (!mesh || !*mesh || (*mesh)->triangleCount() == 0) continue;
+        // The shared material (or the renderer's own instance, which sharedMaterial then holds).
+        const ks::Material* material = renderer->sharedMaterial.get();
+        const ks::Color color = material ? material->color : ks::Color::White();
+        const bool transparent = material && (material->transparent || color.a < 0.999f);
+        if (transparent && color.a <= 0.001f) continue;
+        DrawItem item{Upload(*mesh), object.transform().localToWorldMatrix(), color,
+                      material && material->emissive, 0};
+        const ks::Vec3 centre(item.model[3]);
+        item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
+        (transparent ? transparent_ : opaque_).push_back(item);
+    }
+}
+
+void GlRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
+    int lit = -1;
+    for (const DrawItem& item : items) {
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(uColor_, item.color.r, item.color.g, item.color.b,
+                    transparent ? item.color.a : 1.0f);
+        const int wantLit = item.emissive ? 0 : 1;
+        if (wantLit != lit) glUniform1i(uLit_, lit = wantLit);
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+}
+
+void GlRenderer::DrawScene(ks::World& world) {
+    ks::Camera* camera = ks::Camera::Main(world);
+    haveCamera_ = camera != nullptr;
+    if (!camera) return;
+    view_ = camera->viewMatrix();
+    viewProj_ = kDepthToGl * camera->projectionMatrix() * view_;
+    const ks::Transform& ct = camera->gameObject().transform();
+    cameraPosition_ = ct.position();
+    cameraRight_ = ct.right();
+    cameraUp_ = ct.up();
+    cameraTanHalfFov_ = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+
+    opaque_.clear();
+    transparent_.clear();
+    world.ForEachObject([this](ks::GameObject& o) { Collect(o); });
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3f(uLightDir_, kLightDir.x, kLightDir.y, kLightDir.z);
+    glUniform3f(uAmbient_, kAmbient, kAmbient, kAmbient);
+    glVertexAttrib4f(2, 1, 1, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawItems(opaque_, false);
+
+    // Farthest first, so nearer glass blends over what lies behind it.
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(transparent_, true);
+    DrawFx(world);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    if (frame_ % 600 == 0) PurgeUnused();
+}
+
+void GlRenderer::DrawFx(ks::World& world) {
+    fxVertices_.clear();
+    const ks::Vec3 right = cameraRight_, up = cameraUp_;
+    auto push = [this](const ks::Vec3& p, const ks::Color& c) {
+        fxVertices_.push_back({p.x, p.y, p.z, 0, 1, 0, c.r, c.g, c.b, c.a});
+    };
+    world.ForEachObject([&](ks::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* ps = o.GetComponent<ks::ParticleSystem>()) {
+            const ks::Particle* p = ps->particles();
+            for (int i = 0; i < ps->particleCount(); ++i) {
+                const float h = p[i].size * 0.5f;
+                const ks::Vec3 r = right * h, u = up * h, c = p[i].position;
+                push(c - r - u, p[i].color), push(c + r - u, p[i].color),
+                    push(c + r + u, p[i].color);
+                push(c - r - u, p[i].color), push(c + r + u, p[i].color),
+                    push(c - r + u, p[i].color);
+            }
+        }
+        if (auto* trail = o.GetComponent<ks::TrailRenderer>(); trail && trail->enabled()) {
+            const int n = trail->positionCount();
+            for (int i = 0; i + 1 < n; ++i) {
+                // Oldest point first: width and colour run from end to start along the trail.
+                const float f0 = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 1;
+                const float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+                const ks::Vec3 a = trail->GetPosition(i), b = trail->GetPosition(i + 1);
+                ks::Vec3 side = glm::cross(b - a, a - cameraPosition_);
+                const float len = glm::length(side);
+                if (len < 1e-6f) continue;
+                side /= len;
+                auto lerp = [](ks::Color x, ks::Color y, float t) {
+                    return ks::Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t,
+                                     x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+                };
+                const ks::Color c0 = lerp(trail->endColor, trail->startColor, f0);
+                const ks::Color c1 = lerp(trail->endColor, trail->startColor, f1);
+                const float w0 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f0) * 0.5f;
+                const float w1 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f1) * 0.5f;
+                push(a - side * w0, c0), push(a + side * w0, c0), push(b + side * w1, c1);
+                push(a - side * w0, c0), push(b + side * w1, c1), push(b - side * w1, c1);
+            }
+        }
+    });
+    if (fxVertices_.empty()) return;
+    const ks::Mat4 identity(1.0f);
+    const glm::mat3 normal(1.0f);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4f(uColor_, 1, 1, 1, 1);
+    glUniform1i(uLit_, 0);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxVertices_.size() * sizeof(FxVertex)),
+                 fxVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxVertices_.size()));
+    ++drawCalls_;
+}
+
+void GlRenderer::PurgeUnused() {
+    purge_.clear();
+    for (auto& [mesh, gpu] : meshes_)
+        if (frame_ - gpu.lastUsed > 600 || gpu.owner.expired()) {
+            glDeleteVertexArrays(1, &gpu.vao);
+            glDeleteBuffers(1, &gpu.vbo);
+            glDeleteBuffers(1, &gpu.ebo);
+            purge_.push_back(mesh);
+        }
+    for (const ks::Mesh* m : purge_) meshes_.erase(m);
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (frame_ - it->second.lastUsed > 600) {
+            glDeleteTextures(1, &it->second.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- UI ------------------------------------------------------------------------------------
+
+void GlRenderer::UiFlush() {
+    if (uiVertices_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, uiBatchTexture_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)),
+                 uiVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
+    ++drawCalls_;
+    uiVertices_.clear();
+}
+
+void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, ks::Color c, GLuint texture,
+                        float u0, float v0, float u1, float v1) {
+    if (c.a <= 0.001f) return;
+    if (texture != uiBatchTexture_) {
+        UiFlush();
+        uiBatchTexture_ = texture;
+    }
+    const UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
+        d{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, e{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
+    uiVertices_.push_back(a), uiVertices_.push_back(b), uiVertices_.push_back(d);
+    uiVertices_.push_back(a), uiVertices_.push_back(d), uiVertices_.push_back(e);
+}
+
+GlRenderer::TextTexture* GlRenderer::Label(const void* key, const char* text) {
+    if (!font_ || !text || !*text) return nullptr;
+    TextTexture& label = labels_[key];
+    label.lastUsed = frame_;
+    if (label.texture && label.text == text) return &label;
+    label.text = text;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font_, text, white, 0);
+    if (!rendered) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return nullptr;
+    if (!label.texture) glGenTextures(1, &label.texture);
+    glBindTexture(GL_TEXTURE_2D, label.texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    label.width = rgba->w;
+    label.height = rgba->h;
+    SDL_FreeSurface(rgba);
+    uiBatchTexture_ = 0;  // the batch's texture binding was just changed
+    return &label;
+}
+
+void GlRenderer::UiText(const void* key, const char* text, float x0, float x1, float cy,
+                        float pixelHeight, ks::Color color, int align) {
+    if (color.a <= 0.001f || pixelHeight <= 0.5f) return;
+    // Flush first: rendering a new label rebinds textures under the pending batch.
+    UiFlush();
+    TextTexture* label = Label(key, text);
+    if (!label || label->height == 0) return;
+    const float lineHeight = static_cast<float>(TTF_FontLineSkip(font_));
+    const float scale = pixelHeight / static_cast<float>(kFontPixels);
+    const float w = static_cast<float>(label->width) * scale;
+    const float h = static_cast<float>(label->height) * scale;
+    (void)lineHeight;
+    float left = align == 0 ? x0 : (align == 2 ? x1 - w : (x0 + x1 - w) * 0.5f);
+    const float top = cy - h * 0.5f;
+    UiQuad(left, top, left + w, top + h, color, label->texture);
+}
+
+void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    auto* rect = object.GetComponent<ks::RectTransform>();
+    if (rect) {
+        for (const auto& component : object.components()) {
+            if (component->IsDestroyed() || !component->enabled()) continue;
+            if (auto* image = dynamic_cast<ks::Image*>(component.get())) {
+                const ks::Rect r = rect->screenRect();
+                const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+                UiQuad(r.min.x, r.min.y, r.min.x + (r.max.x - r.min.x) * fill, r.max.y,
+                       image->color, whiteTexture_);
+            } else if (auto* text = dynamic_cast<ks::Text*>(component.get())) {
+                const ks::Rect r = rect->screenRect();
+                const ks::Canvas* canvas = rect->canvas();
+                const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+                const int align = text->alignment == ks::TextAlignment::Left
+                                      ? 0
+                                      : (text->alignment == ks::TextAlignment::Right ? 2 : 1);
+                UiText(text, text->text.c_str(), r.min.x, r.max.x, (r.min.y + r.max.y) * 0.5f,
+                       text->fontSize * scale, text->color, align);
+            }
+        }
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) DrawCanvasTree(object.ChildAt(i));
+}
+
+void GlRenderer::DrawWorldLabels(ks::World& world) {
+    if (!haveCamera_) return;
+    world.ForEachObject([this](ks::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* text = o.GetComponent<ks::Text>();
+        if (!text || !text->enabled() || o.GetComponent<ks::RectTransform>()) return;
+        const glm::vec4 clip = viewProj_ * glm::vec4(o.transform().position(), 1.0f);
+        if (clip.w <= 0.01f) return;
+        const float sx = (clip.x / clip.w * 0.5f + 0.5f) * screenWidth_;
+        const float sy = (0.5f - clip.y / clip.w * 0.5f) * screenHeight_;
+        // fontSize is hundredths of a world unit; its height on screen shrinks with distance.
+        const float worldHeight = text->fontSize * 0.01f;
+        const float px = worldHeight / (2.0f * clip.w * cameraTanHalfFov_) * screenHeight_;
+        UiText(text, text->text.c_str(), sx, sx, sy, px, text->color, 1);
+    });
+}
+
+void GlRenderer::DrawOverlays(ks::World& world) {
+    const float w = screenWidth_, h = screenHeight_, u = w / 1080.0f;
+    const OverlayLayout layout(w, h);
+    auto& services = world.Service<ks::Services>();
+    if (auto* ads = dynamic_cast<ks::LocalAdNetwork*>(&services.ads())) {
+        const ks::AdOverlay& o = ads->overlay();
+        if (o.bannerVisible && o.bannerLoaded) {
+            const ks::Rect& b = layout.banner;
+            UiQuad(b.min.x, b.min.y, b.max.x, b.max.y, o.bannerBackground, whiteTexture_);
+            static const char kBanner = 0;
+            UiText(&kBanner, "Ad banner", b.min.x, b.max.x, b.center().y, 48 * u,
+                   {0.85f, 0.85f, 0.85f, 1}, 1);
+        }
+        if (o.kind != ks::AdOverlayKind::None) {
+            UiQuad(0, 0, w, h, {0.07f, 0.07f, 0.1f, 0.97f}, whiteTexture_);
+            static const char kTitle = 0, kCountdown = 0, kClose = 0;
+            const bool rewarded = o.kind == ks::AdOverlayKind::Rewarded;
+            UiText(&kTitle, rewarded ? "Rewarded video" : "Advertisement", 0, w, h * 0.42f,
+                   80 * u, ks::Color::White(), 1);
+            if (rewarded) {
+                if (o.secondsLeft > 0)
+                    std::snprintf(scratch_, sizeof scratch_, "Reward in %d s",
+                                  static_cast<int>(std::ceil(o.secondsLeft)));
+                else
+                    std::snprintf(scratch_, sizeof scratch_, "Reward earned - close to collect");
+                UiText(&kCountdown, scratch_, 0, w, h * 0.52f, 56 * u, {1, 0.85f, 0.3f, 1}, 1);
+            }
+            const ks::Rect& c = layout.closeButton;
+            UiQuad(c.min.x, c.min.y, c.max.x, c.max.y, {0.3f, 0.3f, 0.35f, 1}, whiteTexture_);
+            UiText(&kClose, "X", c.min.x, c.max.x, c.center().y, 80 * u, ks::Color::White(), 1);
+        }
+    }
+    auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review());
+    if (review && review->dialogRequested()) {
+        UiQuad(0, 0, w, h, {0, 0, 0, 0.55f}, whiteTexture_);
+        const ks::Rect& d = layout.dialog;
+        UiQuad(d.min.x, d.min.y, d.max.x, d.max.y, {0.97f, 0.97f, 0.97f, 1}, whiteTexture_);
+        static const char kAsk = 0, kStars[5] = {}, kNotNow = 0;
+        UiText(&kAsk, "Enjoying the game?", d.min.x, d.max.x, d.min.y + 140 * u, 64 * u,
+               {0.1f, 0.1f, 0.15f, 1}, 1);
+        for (int i = 0; i < 5; ++i) {
+            const ks::Rect& s = layout.stars[i];
+            UiQuad(s.min.x, s.min.y, s.max.x, s.max.y, {1, 0.78f, 0.2f, 1}, whiteTexture_);
+            const char digit[2] = {static_cast<char>('1' + i), 0};
+            UiText(&kStars[i], digit, s.min.x, s.max.x, s.center().y, 72 * u,
+                   {0.25f, 0.15f, 0, 1}, 1);
+        }
+        const ks::Rect& n = layout.notNow;
+        UiQuad(n.min.x, n.min.y, n.max.x, n.max.y, {0.85f, 0.85f, 0.88f, 1}, whiteTexture_);
+        UiText(&kNotNow, "Not now", n.min.x, n.max.x, n.center().y, 52 * u,
+               {0.2f, 0.2f, 0.25f, 1}, 1);
+    }
+}
+
+void GlRenderer::DrawUi(ks::World& world) {
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    // Logical screen pixels, y down, to clip space.
+    const ks::Mat4 proj = glm::ortho(0.0f, screenWidth_, screenHeight_, 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(uUiProj_, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform1i(uUiTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    uiBatchTexture_ = 0;
+    uiVertices_.clear();
+
+    DrawWorldLabels(world);
+
+    canvases_.clear();
+    world.ForEachObject([this](ks::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        auto* canvas = o.GetComponent<ks::Canvas>();
+        if (!canvas || !canvas->enabled()) return;
+        // A nested canvas is drawn with its parent's tree.
+        for (ks::GameObject* p = o.ParentObject(); p; p = p->ParentObject())
+            if (p->GetComponent<ks::Canvas>()) return;
+        canvases_.push_back(canvas);
+    });
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const ks::Canvas* a, const ks::Canvas* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    for (ks::Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject());
+    DrawOverlays(world);
+    UiFlush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::EndFrame() {
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!ok_ || drawableHeight_ <= 0) return false;
+    width = viewport_.width;
+    height = viewport_.height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    pixels_.resize(row * static_cast<size_t>(height));
+    rgba.resize(pixels_.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_.x, drawableHeight_ - viewport_.y - viewport_.height, width, height,
+                 GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    // OpenGL reads bottom row first.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row],
+                    &pixels_[static_cast<size_t>(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}

@@ -1,0 +1,128 @@
+// GlRenderer: the window host's OpenGL 3.3 core device. It draws the scene's mesh renderers,
+// particles and trails from Camera::Main, then the canvases, world-space labels and the host's
+// overlays, all inside the letterboxed game viewport.
+#pragma once
+
+#include <SDL2/SDL_ttf.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/GlApi.h"
+#include "app/window/Overlays.h"
+#include "platform/core/Math.h"
+#include "platform/render/RenderDevice.h"
+
+namespace ks {
+class Mesh;
+class Renderer;
+class Canvas;
+class GameObject;
+class Text;
+}  // namespace ks
+
+class GlRenderer final : public ks::RenderDevice {
+  public:
+    // Needs a current OpenGL 3.3 context. `fontFile` is the TrueType face for every label;
+    // without it labels are skipped (one error line says why).
+    explicit GlRenderer(const std::string& fontFile);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    [[nodiscard]] bool ok() const { return ok_; }
+
+    void BeginFrame(ks::World& world, int drawableWidth, int drawableHeight) override;
+    void DrawScene(ks::World& world) override;
+    void DrawUi(ks::World& world) override;
+    void EndFrame() override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // The game viewport in drawable pixels, from the top-left (for pointer mapping).
+    [[nodiscard]] const Viewport& viewport() const { return viewport_; }
+    [[nodiscard]] int drawCallsLastFrame() const { return drawCalls_; }
+
+  private:
+    struct GpuMesh {
+        std::weak_ptr<ks::Mesh> owner;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        uint32_t version = 0;
+        GLsizei indexCount = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct DrawItem {
+        GpuMesh* mesh;
+        ks::Mat4 model;
+        ks::Color color;
+        bool emissive;
+        float depth;  // view distance, for sorting the transparent ones
+    };
+    struct TextTexture {
+        std::string text;
+        GLuint texture = 0;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct UiVertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    struct FxVertex {
+        float x, y, z, nx, ny, nz, r, g, b, a;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<ks::Mesh>& mesh);
+    void Collect(ks::GameObject& object);
+    void DrawItems(std::vector<DrawItem>& items, bool transparent);
+    void DrawFx(ks::World& world);
+    void PurgeUnused();
+
+    // UI: quads are batched until the texture changes.
+    void UiQuad(float x0, float y0, float x1, float y1, ks::Color c, GLuint texture,
+                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    void UiFlush();
+    // A cached label texture; re-rendered only when the string changes.
+    TextTexture* Label(const void* key, const char* text);
+    // Draws `text` with its cap height about `pixelHeight`, aligned in [x0, x1] and centred
+    // vertically on `cy`; screen pixels of the logical screen.
+    void UiText(const void* key, const char* text, float x0, float x1, float cy,
+                float pixelHeight, ks::Color color, int align);
+    void DrawCanvasTree(ks::GameObject& object);
+    void DrawWorldLabels(ks::World& world);
+    void DrawOverlays(ks::World& world);
+
+    bool ok_ = false;
+    GLuint meshProgram_ = 0, uiProgram_ = 0;
+    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLit_ = -1,
+          uLightDir_ = -1, uAmbient_ = -1;
+    GLint uUiProj_ = -1, uUiTex_ = -1;
+    GLuint fxVao_ = 0, fxVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    GLuint whiteTexture_ = 0;
+    TTF_Font* font_ = nullptr;
+    static constexpr int kFontPixels = 64;
+
+    Viewport viewport_;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    float screenWidth_ = 1080, screenHeight_ = 1920;
+    uint64_t frame_ = 0;
+    int drawCalls_ = 0;
+    ks::Mat4 view_{1.0f}, viewProj_{1.0f};
+    ks::Vec3 cameraPosition_{0}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
+    float cameraTanHalfFov_ = 0.577f;
+    bool haveCamera_ = false;
+
+    std::unordered_map<const ks::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const void*, TextTexture> labels_;
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<float> uploadBuffer_;
+    std::vector<unsigned> indexBuffer_;
+    std::vector<FxVertex> fxVertices_;
+    std::vector<UiVertex> uiVertices_;
+    GLuint uiBatchTexture_ = 0;
+    std::vector<ks::Canvas*> canvases_;
+    std::vector<uint8_t> pixels_;
+    std::vector<const ks::Mesh*> purge_;
+    char scratch_[96] = {};
+};

@@ -1,0 +1,137 @@
+// The real program in its headless host: the protocol over stdin and from a script, replayed
+// byte for byte, and the command line's refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "KnockoutBinary.h"
+
+namespace ks::test {
+namespace {
+
+std::vector<nlohmann::json> Answers(const std::string& out) {
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) answers.push_back(nlohmann::json::parse(line));
+    return answers;
+}
+
+class HeadlessHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(KnockoutBinary::Path()))
+            << "build the knockout target and set KS_BINARY_DIR";
+    }
+};
+
+const char* kScript =
+    "# comment lines and blank lines are skipped\n"
+    "\n"
+    "{\"op\":\"advance\",\"seconds\":1}\n"
+    "{\"op\":\"find\",\"component\":\"Button\"}\n"
+    "{\"op\":\"get\",\"path\":\"Main Camera\",\"field\":\"name\"}\n"
+    "{\"op\":\"joystick\",\"x\":-4,\"y\":0.5}\n"
+    "{\"op\":\"events\"}\n"
+    "{\"op\":\"advance\",\"frames\":90}\n"
+    "not json at all\n"
+    "{\"op\":\"quit\"}\n"
+    "{\"op\":\"advance\",\"frames\":1}\n";
+
+TEST_F(HeadlessHost, ScriptReplaysByteForByte) {
+    const std::string script = KnockoutBinary::WriteTemp("replay.txt", kScript);
+    const ProgramRun first = KnockoutBinary::Run("--headless --seed 11 --script '" + script + "'");
+    const ProgramRun second = KnockoutBinary::Run("--headless --seed 11 --script '" + script + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(second.out, first.out);
+
+    // One answer a request line, none after quit.
+    const auto answers = Answers(first.out);
+    ASSERT_EQ(answers.size(), 8u) << first.out;
+    EXPECT_EQ(answers[0], nlohmann::json::parse(R"({"ok":true,"frame":60,"time":1.0})"));
+    EXPECT_TRUE(answers[1]["objects"].is_array());
+    EXPECT_EQ(answers[3]["clamped"], true);
+    EXPECT_EQ(answers[3]["x"], -1.0);
+    EXPECT_EQ(answers[5]["frame"], 150);
+    EXPECT_EQ(answers[6]["ok"], false);
+    EXPECT_EQ(answers[7], nlohmann::json::parse(R"({"ok":true})"));
+}
+
+TEST_F(HeadlessHost, ControlAnswersOnStdoutAndEndsCleanlyAtEndOfInput) {
+    const ProgramRun run = KnockoutBinary::Run(
+        "--headless --control", "{\"op\":\"advance\",\"frames\":2}\n{\"op\":\"teleport\"}\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"ok\":true,\"frame\":2,\"time\":0.033333}\n"
+              "{\"ok\":false,\"error\":\"unknown op 'teleport'\"}\n");
+}
+
+TEST_F(HeadlessHost, PlainRunPrintsOneSummaryLine) {
+    const ProgramRun run = KnockoutBinary::Run("--headless --frames 12 --seed 3");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("knockout: ran 12 frames (0.200 s), seed 3, scene 'Game'", 0), 0u)
+        << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+struct Refusal {
+    const char* args;
+    const char* message;
+};
+
+class CommandLineRefusals : public HeadlessHost, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CommandLineRefusals, ExitTwoWithAClearMessage) {
+    const ProgramRun run = KnockoutBinary::Run(GetParam().args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFlags, CommandLineRefusals,
+    ::testing::Values(Refusal{"--headless --script /no/such/script.txt",
+                              "cannot read script '/no/such/script.txt'"},
+                      Refusal{"--headless --screen 1080by1920", "--screen must be WIDTHxHEIGHT"},
+                      Refusal{"--headless --screen 0x1920", "--screen must be WIDTHxHEIGHT"},
+                      Refusal{"--headless --ads-fill 1.5", "--ads-fill"},
+                      Refusal{"--headless --ads-load-seconds -1", "--ads-load-seconds"},
+                      Refusal{"--headless --frames 3 --seconds 1", "excludes"},
+                      Refusal{"--headless --screenshot-after soon shot.png",
+                              "--screenshot-after needs SECONDS"}));
+
+TEST_F(HeadlessHost, HelpListsEveryFlagAndVariable) {
+    const ProgramRun run = KnockoutBinary::Run("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"--headless",
+                             "--control",
+                             "--script",
+                             "--seed",
+                             "--data-dir",
+                             "--screen",
+                             "--frames",
+                             "--seconds",
+                             "--autopilot",
+                             "--play-by-play",
+                             "--remote-config-url",
+                             "--analytics-url",
+                             "--test-build",
+                             "--ads-fill",
+                             "--ads-load-seconds",
+                             "--screenshot-after",
+                             "KNOCKOUT_DATA_DIR",
+                             "KNOCKOUT_REMOTE_CONFIG_URL",
+                             "KNOCKOUT_ANALYTICS_URL",
+                             "KNOCKOUT_AD_SDK_KEY",
+                             "KNOCKOUT_AD_BANNER_UNIT",
+                             "KNOCKOUT_AD_INTERSTITIAL_UNIT",
+                             "KNOCKOUT_AD_REWARDED_UNIT"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace ks::test
