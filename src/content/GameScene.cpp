@@ -46,7 +46,8 @@
 #include "modes/light/AdminController.h"
 #define KS_HAS_LIGHT_CLASSES 1
 #endif
-#if __has_include("content/light/LightScene.h")
+// The light builder joins once both its header and its source are in the tree.
+#if __has_include("content/light/LightScene.h") && __has_include("content/light/LightScene.cpp")
 #include "content/light/LightScene.h"
 #define KS_HAS_LIGHT_SCENE 1
 #endif

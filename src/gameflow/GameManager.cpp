@@ -353,7 +353,9 @@ ks::Routine GameManager::LaunchReview() {
         answer->code = code;
         answer->ticket = ticket;
     });
-    co_await ks::Wait::Until([answer] { return answer->done; });
+    // Named awaiters: a temporary one holding a lambda is destroyed twice by this compiler.
+    const ks::Wait::Until requested([answer] { return answer->done; });
+    co_await requested;
     if (answer->code != ks::ReviewErrorCode::NoError) {
         ks::Log::Error(ks::ReviewErrorCodeName(answer->code));
         co_return;
@@ -364,7 +366,8 @@ ks::Routine GameManager::LaunchReview() {
         launched->done = true;
         launched->code = code;
     });
-    co_await ks::Wait::Until([launched] { return launched->done; });
+    const ks::Wait::Until finished([launched] { return launched->done; });
+    co_await finished;
     reviewTicket = 0;
     if (launched->code != ks::ReviewErrorCode::NoError)
         ks::Log::Error(ks::ReviewErrorCodeName(launched->code));

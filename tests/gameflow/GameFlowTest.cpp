@@ -10,6 +10,7 @@
 #include "gameflow/SavedKeys.h"
 #include "gameflow/ScaleCamera.h"
 #include "platform/assets/AssetRegistry.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -27,14 +28,15 @@ const char* kModeKeys[] = {"Assets/Prefabs/Mode/Mode0.prefab", "Assets/Prefabs/M
 class GameFlowTest : public ::testing::Test {
   protected:
     void Load(int modes = 3, int width = 1080, int height = 1920) {
+        launch.screenWidth = width;
+        launch.screenHeight = height;
+        LoadGameScene(tw.world(), launch);
+        // After the scene, so the test templates replace whatever the content registered.
         auto& assets = tw->Service<ks::AssetRegistry>();
         for (int i = 0; i < modes; ++i) {
             const std::string name = "TestMode" + std::to_string(i);
             assets.Register(kModeKeys[i], [name](ks::World& w) { return w.CreateObject(name); });
         }
-        launch.screenWidth = width;
-        launch.screenHeight = height;
-        LoadGameScene(tw.world(), launch);
         tw.Frames(3);
         gm = GameManager::Instance.get();
         ASSERT_NE(gm, nullptr);
@@ -177,7 +179,9 @@ TEST_F(GameFlowTest, CountdownFromThreeTicksDownAndCallsBackAfterFourSeconds) {
     for (int i = 0; i < 5 * 60; ++i) {
         const std::string& t = gm->countdownUiText->text;
         if (shown.empty() || shown.back() != t) shown.push_back(t);
-        if (i == 4 * 60 - 1) EXPECT_EQ(called, 0);
+        if (i == 4 * 60 - 1) {
+            EXPECT_EQ(called, 0);
+        }
         tw.Frame();
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"00:03", "00:02", "00:01", "00:00"}));
