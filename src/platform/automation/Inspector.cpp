@@ -158,7 +158,10 @@ void Inspector::Candidates(const InspectorTarget& target, std::vector<Component*
 }
 
 std::string Inspector::Describe(const InspectorTarget& target) {
-    std::string where = "'" + World::PathOf(*target.object) + "'";
+    // Appended piece by piece: GCC 12 warns falsely on "'" + std::string&&.
+    std::string where(1, '\'');
+    where += World::PathOf(*target.object);
+    where += '\'';
     if (target.anyComponent) return where;
     return ClassOf(target) + " on " + where;
 }
