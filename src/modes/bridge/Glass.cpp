@@ -1,0 +1,64 @@
+// A bridge panel: records its creation pose, shows the green light, and shatters with the pooled
+// burst and the break sound.
+#include "modes/bridge/Glass.h"
+
+#include "audiofx/ObjectPooling.h"
+#include "audiofx/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Renderer.h"
+
+void Glass::Awake() {
+    originPos = transform().position();
+    originEulerAngle = transform().eulerAngles();
+    renderer_ = GetComponent<ks::Renderer>();
+    if (auto* r = renderer_.get()) originColor = r->material().color;
+}
+
+void Glass::OnEnable() {
+    isCanBreak = false;
+    isBreaked = false;
+    // A later visit shows the panel as it was made: in its place and in its own colour, whatever
+    // happened to it on the visit before.
+    transform().SetPosition(originPos);
+    transform().SetEulerAngles(originEulerAngle);
+    SetColor(originColor);
+}
+
+void Glass::CanMove() {
+    isCanBreak = false;
+    SetColor(kCanMoveColor);
+}
+
+void Glass::CanBreak() {
+    isCanBreak = true;
+}
+
+void Glass::ResetColor() {
+    SetColor(ks::Color{1, 1, 1, originColor.a});
+}
+
+void Glass::BreakGlass() {
+    if (isBreaked) return;
+    isBreaked = true;
+    if (auto* pools = ObjectPooling::Instance.get())
+        pools->AssignGlassBreakEffect(transform().position());
+    if (auto* sound = SoundManager::Instance.get())
+        sound->PlaySingleSoundFx(SingleSoundFx::GlassBreak, false);
+    gameObject().SetActive(false);
+}
+
+void Glass::SetColor(const ks::Color& color) {
+    if (auto* r = renderer_.get()) r->material().color = color;
+}
+
+KS_REFLECT(Glass) {
+    t.Field("isCanBreak", &Glass::isCanBreak);
+    t.Field("originPos", &Glass::originPos);
+    t.Field("originEulerAngle", &Glass::originEulerAngle);
+    t.Field("isBreaked", &Glass::isBreaked);
+    t.Field("originColor", &Glass::originColor);
+    t.Method("CanMove", &Glass::CanMove);
+    t.Method("CanBreak", &Glass::CanBreak);
+    t.Method("ResetColor", &Glass::ResetColor);
+    t.Method("BreakGlass", &Glass::BreakGlass);
+}

@@ -1,0 +1,65 @@
+// The glass bridge mode: lines the crowd up on the start platform, lights the holding panel of
+// each pair in turn, then lets the player jump pair by pair to the end point against the clock.
+#pragma once
+
+#include <vector>
+
+#include "gameflow/CameraTransform.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+class GameManager;
+class Glass;
+class PlayerBase;
+
+class GlassBridgeController : public ks::Component {
+    KS_COMPONENT(GlassBridgeController, ks::Component)
+
+  public:
+    // Safe landings that finish the bridge; fixed, whatever the number of panels.
+    static constexpr int kPairsToWin = 5;
+    // The height at which the crowd stands on the start platform.
+    static constexpr float kPlatformHeight = 11;
+
+    int totalTime = 0;
+    CameraTransform initCmTran;
+    float delayViewGlassCanWalk = 2;
+    CameraTransform viewGlassCanWalkCmTran;
+    CameraTransform followPlayerCmTran;
+    CameraTransform winCmTran;
+    ks::Ref<GameManager> gameManager;
+    bool isCanMove = false;
+    std::vector<ks::Ref<Glass>> glasses;
+    int characterRemainingNum = 8;
+    std::vector<ks::Vec3> characterPos;
+    int jumpIndex = 0;
+    ks::Ref<PlayerBase> playerBase;
+    bool isJumping = false;
+    float jumpPower = 0;
+    float jumpDuration = 0;
+    ks::Ref<ks::Transform> endPoint;
+    ks::Ref<ks::GameObject> controlButton;
+    CameraTransform cameraTransformEditor;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void InitState();
+    void SettingCameraViewGlassCanWalk();
+    void CompleteViewGlassCanWalkCallback();
+    ks::Routine StartRandomGlassCanWalk();
+    void StartMove();
+    void FinishPlayTime();
+    void Jump(int dir);
+    void JumpToWin();
+
+  private:
+    void Land(Glass* glass);
+    void LandOnEndPoint();
+    void SetControlsActive(bool active);
+    void PlayHitGlass();
+    // The id of the player's jump tween: this object's instance id, so that leaving the mode
+    // can stop a jump in the air.
+    [[nodiscard]] int JumpTweenId() const;
+};
