@@ -61,6 +61,18 @@ void BM_AdvanceOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceOneFrame);
 
+// The same frame with no protocol around it, so the protocol's own share shows.
+void BM_FrameAlone(benchmark::State& state) {
+    GameSceneFixture scene;
+    bench::AllocationScope allocations;
+    for (auto _ : state) scene.world.Step(ControlProtocol::kFrameSeconds);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) /
+                                                        static_cast<double>(state.iterations()));
+    Log::ClearCapture();
+}
+BENCHMARK(BM_FrameAlone);
+
 }  // namespace
 }  // namespace ks
 
