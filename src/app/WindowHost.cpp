@@ -1,10 +1,382 @@
-// Stand-in for the window host until it exists: the game runs headless instead.
+// The window host: an SDL2 window with an OpenGL 3.3 core context, real time at 60 frames per
+// second, mouse, touch, keyboard and gamepad input, the audio device, screenshots.
 #include "app/WindowHost.h"
 
-#include "app/HeadlessHost.h"
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window/GlRenderer.h"
+#include "app/window/Overlays.h"
+#include "app/window/PngFile.h"
+#include "content/GameScene.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/SdlAudioOutput.h"
+#include "platform/automation/ProtocolOps.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/LocalReviewService.h"
+#include "platform/services/Services.h"
+
+namespace {
+
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A stall longer than this (a dragged window, a debugger) counts as one long frame, not a
+// burst of catch-up physics.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool MapKey(SDL_Scancode code, ks::Key& out) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        out = static_cast<ks::Key>(static_cast<int>(ks::Key::A) + (code - SDL_SCANCODE_A));
+        return true;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+        out = static_cast<ks::Key>(static_cast<int>(ks::Key::Digit1) + (code - SDL_SCANCODE_1));
+        return true;
+    }
+    switch (code) {
+        case SDL_SCANCODE_0: out = ks::Key::Digit0; return true;
+        case SDL_SCANCODE_SPACE: out = ks::Key::Space; return true;
+        case SDL_SCANCODE_ESCAPE: out = ks::Key::Escape; return true;
+        case SDL_SCANCODE_RETURN: out = ks::Key::Enter; return true;
+        case SDL_SCANCODE_LEFT: out = ks::Key::Left; return true;
+        case SDL_SCANCODE_RIGHT: out = ks::Key::Right; return true;
+        case SDL_SCANCODE_UP: out = ks::Key::Up; return true;
+        case SDL_SCANCODE_DOWN: out = ks::Key::Down; return true;
+        case SDL_SCANCODE_F1: out = ks::Key::F1; return true;
+        case SDL_SCANCODE_F12: out = ks::Key::F12; return true;
+        case SDL_SCANCODE_TAB: out = ks::Key::Tab; return true;
+        case SDL_SCANCODE_BACKSPACE: out = ks::Key::Backspace; return true;
+        default: return false;
+    }
+}
+
+class WindowHost {
+  public:
+    explicit WindowHost(const AppOptions& options)
+        : options_(options), world_(ks::WorldConfig{options.seed}) {}
+    ~WindowHost();
+    int Run();
+
+  private:
+    bool Open();
+    void LoadScene();
+    void HandleEvent(const SDL_Event& e);
+    void Pointer(bool down, float windowX, float windowY);
+    // Presses on the host's own overlays; true when one took the press.
+    bool OverlayPress(ks::Vec2 screen);
+    void SetFocus(bool focused);
+    void Render();
+    bool Screenshot(const std::string& file, std::string& error);
+
+    AppOptions options_;
+    ks::World world_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    SDL_GameController* pad_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    bool quit_ = false;
+    bool paused_ = false;
+    float savedTimeScale_ = 1;
+    bool pointerDown_ = false;
+    bool overlayHeld_ = false;  // a press that began on an overlay stays off the game
+    int screenshotCount_ = 0;
+    std::vector<uint8_t> shot_;
+};
+
+WindowHost::~WindowHost() {
+    world_.Service<ks::AudioMixer>().SetOutput(nullptr);
+    renderer_.reset();
+    if (pad_) SDL_GameControllerClose(pad_);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool WindowHost::Open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "knockout: no video: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow("Knockout Season", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowWidth, kWindowHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                   SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::fprintf(stderr, "knockout: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        std::fprintf(stderr, "knockout: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(1);
+    renderer_ = std::make_unique<GlRenderer>(kFontFile);
+    if (!renderer_->ok()) {
+        std::fprintf(stderr, "knockout: the renderer does not start\n");
+        return false;
+    }
+    return true;
+}
+
+void WindowHost::LoadScene() {
+    options_.launch.headless = false;
+    options_.launch.services.headless = false;
+    options_.launch.services.seed = options_.seed;
+    world_.Service<ks::Input>().SetScreenSize(options_.launch.screenWidth,
+                                              options_.launch.screenHeight);
+    auto& services = world_.Service<ks::Services>();
+    services.Configure(options_.launch.services);
+    if (auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review()))
+        review->SetUseDialog(true);
+    // Silence (with the device's own log line) when no audio device opens.
+    if (auto device = ks::SdlAudioOutput::Open())
+        world_.Service<ks::AudioMixer>().SetOutput(std::move(device));
+    world_.Service<ks::ProtocolOps>().Register(
+        "screenshot", [this](const ks::Json& request, ks::Json& answer, std::string& error) {
+            if (!request.contains("file") || !request["file"].is_string()) {
+                error = "screenshot needs a \"file\" string";
+                return false;
+            }
+            const std::string file = request["file"].get<std::string>();
+            Render();
+            if (!Screenshot(file, error)) return false;
+            answer["file"] = file;
+            return true;
+        });
+    LoadGameScene(world_, options_.launch);
+}
+
+void WindowHost::SetFocus(bool focused) {
+    auto& time = world_.time();
+    if (!focused && !paused_) {
+        paused_ = true;
+        savedTimeScale_ = time.timeScale();
+        time.SetTimeScale(0);
+    } else if (focused && paused_) {
+        paused_ = false;
+        time.SetTimeScale(savedTimeScale_);
+    }
+}
+
+bool WindowHost::OverlayPress(ks::Vec2 p) {
+    auto& input = world_.Service<ks::Input>();
+    const OverlayLayout layout(static_cast<float>(input.screenWidth()),
+                               static_cast<float>(input.screenHeight()));
+    auto& services = world_.Service<ks::Services>();
+    if (auto* ads = dynamic_cast<ks::LocalAdNetwork*>(&services.ads())) {
+        const ks::AdOverlay& o = ads->overlay();
+        if (o.kind != ks::AdOverlayKind::None) {
+            if (layout.closeButton.Contains(p)) {
+                // A rewarded video whose countdown ran out was watched to its end.
+                if (o.kind == ks::AdOverlayKind::Rewarded && o.secondsLeft <= 0)
+                    ads->ViewerWatch();
+                else
+                    ads->ViewerClose();
+            } else {
+                ads->ViewerClick();
+            }
+            return true;
+        }
+    }
+    auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review());
+    if (review && review->dialogRequested()) {
+        for (int i = 0; i < 5; ++i)
+            if (layout.stars[i].Contains(p)) review->DismissDialog(i + 1);
+        if (layout.notNow.Contains(p)) review->DismissDialog(0);
+        return true;
+    }
+    return false;
+}
+
+void WindowHost::Pointer(bool down, float windowX, float windowY) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // High-DPI: window coordinates are points, the viewport is in drawable pixels.
+    const ks::Vec2 drawable(windowX * static_cast<float>(dw) / static_cast<float>(ww),
+                            windowY * static_cast<float>(dh) / static_cast<float>(wh));
+    auto& input = world_.Service<ks::Input>();
+    const Viewport v = FitViewport(dw, dh, static_cast<float>(input.screenWidth()),
+                                   static_cast<float>(input.screenHeight()));
+    const ks::Vec2 screen = DrawableToScreen(v, drawable, static_cast<float>(input.screenWidth()),
+                                             static_cast<float>(input.screenHeight()));
+    if (down && !pointerDown_ && OverlayPress(screen)) overlayHeld_ = true;
+    if (!down) pointerDown_ = false;
+    if (overlayHeld_) {
+        if (!down) overlayHeld_ = false;
+        return;
+    }
+    if (down) pointerDown_ = true;
+    input.SetPointer(down, screen);
+}
+
+void WindowHost::HandleEvent(const SDL_Event& e) {
+    auto& input = world_.Service<ks::Input>();
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            ks::Key key;
+            if (!MapKey(e.key.keysym.scancode, key)) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            input.SetKey(key, down);
+            if (down && key == ks::Key::F12) {
+                char name[64];
+                std::snprintf(name, sizeof name, "knockout-%03d.png", ++screenshotCount_);
+                std::string error;
+                if (Screenshot(name, error))
+                    ks::Log::Info(std::string("screenshot written to ") + name);
+                else
+                    ks::Log::Warning("screenshot not taken: " + error);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                Pointer(true, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
+                        static_cast<float>(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // The first finger also arrives as mouse events (SDL's default), which drive the
+            // primary pointer; every finger is a touch.
+            const float sw = static_cast<float>(input.screenWidth());
+            const float sh = static_cast<float>(input.screenHeight());
+            int dw = 1, dh = 1;
+            SDL_GL_GetDrawableSize(window_, &dw, &dh);
+            const Viewport v = FitViewport(dw, dh, sw, sh);
+            const ks::Vec2 screen = DrawableToScreen(
+                v, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
+                sw, sh);
+            input.SetTouch(static_cast<int>(e.tfinger.fingerId % 1000000),
+                           e.type != SDL_FINGERUP, screen);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && SDL_GameControllerFromInstanceID(e.cdevice.which) == pad_) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                input.SetGamepadStick({0, 0});
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: input.SetKey(ks::Key::Space, down); break;
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.SetKey(ks::Key::Left, down); break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                    input.SetKey(ks::Key::Right, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START: input.SetKey(ks::Key::Escape, down); break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (pad_ && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                         e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+                const float x =
+                    SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+                const float y =
+                    SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+                // The stick's y grows downwards; the game's up is positive.
+                input.SetGamepadStick({std::clamp(x, -1.0f, 1.0f), std::clamp(-y, -1.0f, 1.0f)});
+            }
+            break;
+        default: break;
+    }
+}
+
+void WindowHost::Render() {
+    int dw = 1, dh = 1;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    renderer_->BeginFrame(world_, dw, dh);
+    renderer_->DrawScene(world_);
+    renderer_->DrawUi(world_);
+    renderer_->EndFrame();
+}
+
+bool WindowHost::Screenshot(const std::string& file, std::string& error) {
+    int w = 0, h = 0;
+    if (!renderer_->ReadPixels(w, h, shot_)) {
+        error = "the frame cannot be read";
+        return false;
+    }
+    return WritePng(file, w, h, shot_, error);
+}
+
+int WindowHost::Run() {
+    if (!Open()) return 1;
+    LoadScene();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    bool shotTaken = false;
+    while (!quit_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+        if (quit_) break;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / frequency;
+        last = now;
+        dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
+        world_.Step(dt);
+        Render();
+        if (!shotTaken && options_.screenshotAfter >= 0 &&
+            world_.time().unscaledTime() + 1e-9 >= options_.screenshotAfter) {
+            shotTaken = true;
+            std::string error;
+            if (!Screenshot(options_.screenshotFile, error)) {
+                std::fprintf(stderr, "knockout: screenshot not taken: %s\n", error.c_str());
+                return 1;
+            }
+            ks::Log::Info("screenshot written to " + options_.screenshotFile);
+            return 0;
+        }
+        SDL_GL_SwapWindow(window_);
+        // Without vsync (offscreen, some drivers) the frame is paced by hand.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < kFrameSeconds)
+            SDL_Delay(static_cast<uint32_t>((kFrameSeconds - spent) * 1000.0));
+    }
+    return 0;
+}
+
+}  // namespace
 
 int RunWindowHost(const AppOptions& options) {
-    ks::Log::Warning("window host not built yet; running headless");
-    return RunHeadlessHost(options);
+    WindowHost host(options);
+    return host.Run();
 }
