@@ -1,0 +1,120 @@
+// The window host under SDL's offscreen driver: it opens, draws the scene and writes a PNG of
+// the game viewport, letterboxed to the logical screen's aspect.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::set<uint32_t> colours;
+    uint32_t centre = 0;
+};
+
+// Debian's libstb carries the decoder too; it is loaded at run time so the test program
+// needs no extra link line.
+bool DecodePng(const std::string& file, Decoded& out, std::string& error) {
+    void* stb = dlopen("libstb.so", RTLD_NOW);
+    if (!stb) stb = dlopen("libstb.so.0", RTLD_NOW);
+    if (!stb) {
+        error = "libstb is not installed";
+        return false;
+    }
+    using Load = unsigned char* (*)(const char*, int*, int*, int*, int);
+    using Free = void (*)(void*);
+    auto load = reinterpret_cast<Load>(dlsym(stb, "stbi_load"));
+    auto release = reinterpret_cast<Free>(dlsym(stb, "stbi_image_free"));
+    if (!load || !release) {
+        error = "libstb has no PNG decoder";
+        return false;
+    }
+    int channels = 0;
+    unsigned char* px = load(file.c_str(), &out.width, &out.height, &channels, 4);
+    if (!px) {
+        error = "not a PNG: " + file;
+        return false;
+    }
+    for (int i = 0; i < out.width * out.height; ++i) {
+        const unsigned char* p = px + i * 4;
+        out.colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    const unsigned char* c = px + ((out.height / 2) * out.width + out.width / 2) * 4;
+    out.centre = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    release(px);
+    return true;
+}
+
+std::string Knockout() {
+    const char* bin = std::getenv("KS_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/src/knockout";
+}
+
+// Runs the game in a window until it writes `png`; the exit status.
+int RunWindowed(const std::string& extra, const fs::path& png, const fs::path& dataDir) {
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                            "ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
+                            Knockout() + "' --data-dir '" + dataDir.string() +
+                            "' --screenshot-after 1 '" + png.string() + "' " + extra +
+                            " > '" + dataDir.string() + "/log.txt' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class WindowScreenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(Knockout())) GTEST_SKIP() << "knockout is not built: " << Knockout();
+        dir_ = fs::temp_directory_path() /
+               ("ks-window-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(WindowScreenshot, PortraitWindowDrawsTheGame) {
+    const fs::path png = dir_ / "shot.png";
+    ASSERT_EQ(RunWindowed("", png, dir_), 0) << "see " << (dir_ / "log.txt");
+    ASSERT_TRUE(fs::exists(png));
+    Decoded d;
+    std::string error;
+    ASSERT_TRUE(DecodePng(png.string(), d, error)) << error;
+    // The 540x960 window holds a 9:16 screen exactly.
+    EXPECT_EQ(d.width, 540);
+    EXPECT_EQ(d.height, 960);
+    // The scene and its canvas, not a cleared frame: many colours (text is antialiased).
+    EXPECT_GT(d.colours.size(), 50u);
+}
+
+TEST_F(WindowScreenshot, SquareScreenIsLetterboxedInThePortraitWindow) {
+    const fs::path png = dir_ / "square.png";
+    ASSERT_EQ(RunWindowed("--screen 1080x1080", png, dir_), 0) << "see " << (dir_ / "log.txt");
+    Decoded d;
+    std::string error;
+    ASSERT_TRUE(DecodePng(png.string(), d, error)) << error;
+    // Only the game's viewport is captured, not the bars around it.
+    EXPECT_EQ(d.width, 540);
+    EXPECT_EQ(d.height, 540);
+    EXPECT_GT(d.colours.size(), 10u);
+}
+
+TEST_F(WindowScreenshot, UnwritableFileFailsTheRun) {
+    const fs::path png = dir_ / "missing-dir" / "shot.png";
+    EXPECT_NE(RunWindowed("", png, dir_), 0);
+    EXPECT_FALSE(fs::exists(png));
+}
+
+}  // namespace
