@@ -14,6 +14,7 @@
 #include "characters/PlayerBase.h"
 #include "characters/RandomName.h"
 #include "content/SceneContext.h"
+#include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"
@@ -51,11 +52,12 @@ using ks::Vec3;
 // ---- course layout (world units, +z towards the referee) ------------------------------------
 constexpr float kCourseHalfWidth = 6.0f;
 constexpr float kCourseStartZ = -10.0f;
-constexpr float kCourseEndZ = 36.0f;
-constexpr float kFinishZ = 27.0f;
-constexpr float kRefereeZ = 33.0f;
+constexpr float kCourseEndZ = 38.0f;
+constexpr float kFinishZ = 29.0f;
+constexpr float kRefereeZ = 35.0f;
 constexpr float kStartLineZ = 2.6f;
-constexpr Vec3 kPlayerStart{0, 0, 1.5f};
+// In front of the crowd, in a lane of its own beside the bots' straight run.
+constexpr Vec3 kPlayerStart{-4.2f, 0, 1.5f};
 constexpr int kBotCount = 24;
 constexpr float kCapsuleRadius = 0.3f;
 constexpr float kCapsuleHeight = 1.8f;
@@ -421,9 +423,17 @@ GameObject* BuildCourse(ks::World& w) {
 
 void BuildLightScene(SceneContext& ctx) {
     SetupLayers(ctx.world);
-    BuildReferee(ctx);
+    // The crowd first: it gathers its contestants when it starts, before the referee's start
+    // asks it to lay them out.
     BuildCrowd(ctx);
+    BuildReferee(ctx);
     BuildLines(ctx);
+    GameObject* pilotObj = ctx.world.CreateObject("LightAutopilot", ctx.root);
+    auto* pilot = pilotObj->AddComponent<LightAutopilot>();
+    pilot->adminController = ctx.adminController;
+    pilot->avoidMask = ks::Layers::GetMask({"Obstacle", "Character"});
+    pilot->lookAhead = 2.5f;
+    if (ctx.launch.autopilot) pilot->SetOn(true);
 }
 
 void RegisterLightModeTemplate(SceneContext& ctx) {

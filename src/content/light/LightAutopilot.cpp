@@ -1,0 +1,103 @@
+// The light mode's autopilot: the lamps decide run or stand; a short ray ahead steers around
+// blocks and fallen contestants. Driven by the protocol's "autopilot" op or --autopilot.
+#include "content/light/LightAutopilot.h"
+
+#include <string>
+
+#include "characters/PlayerBase.h"
+#include "modes/light/AdminController.h"
+#include "platform/automation/ProtocolOps.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
+
+void LightAutopilot::Awake() {
+    ks::Ref<LightAutopilot> self(this);
+    world().Service<ks::ProtocolOps>().Register(
+        "autopilot", [self](const ks::Json& request, ks::Json& answer, std::string& error) {
+            LightAutopilot* pilot = self.get();
+            if (!pilot) {
+                error = "no autopilot in this scene";
+                return false;
+            }
+            if (!request.contains("on") || !request["on"].is_boolean()) {
+                error = "autopilot needs an \"on\" bool";
+                return false;
+            }
+            pilot->SetOn(request["on"].get<bool>());
+            answer["on"] = pilot->on;
+            return true;
+        });
+}
+
+void LightAutopilot::OnDestroy() {
+    if (auto* ops = world().FindService<ks::ProtocolOps>()) ops->Unregister("autopilot");
+    if (on) Hold(0, 0);
+}
+
+void LightAutopilot::SetOn(bool value) {
+    if (on == value) return;
+    on = value;
+    running = false;
+    if (PlayerBase* player = PlayerBase::Instance.get()) laneX = player->transform().position().x;
+    if (auto* input = world().FindService<ks::Input>()) input->SetJoystickOverride(false, {});
+}
+
+bool LightAutopilot::AllGreen() const {
+    const AdminController* admin = adminController.get();
+    if (!admin) return false;
+    const ks::Color green{0, 1, 0, 1};
+    for (const auto* row : {&admin->leftLights, &admin->rightLights}) {
+        if (row->size() < 3) return false;
+        for (size_t i = 0; i < 3; ++i) {
+            ks::MeshRenderer* lamp = (*row)[i].get();
+            if (!lamp || lamp->material().color != green) return false;
+        }
+    }
+    return true;
+}
+
+void LightAutopilot::Hold(float x, float y) {
+    world().Service<ks::Input>().SetJoystickOverride(true, ks::Vec2(x, y));
+}
+
+void LightAutopilot::Update() {
+    if (!on) return;
+    PlayerBase* player = PlayerBase::Instance.get();
+    if (!player || player->isDeath || player->isTempDeath || player->isWin || !player->isCanMove) {
+        if (running) ks::Log::Info("Autopilot: standing by");
+        running = false;
+        Hold(0, 0);
+        return;
+    }
+    const bool go = AllGreen();
+    if (go != running) ks::Log::Info(go ? "Autopilot: green, running" : "Autopilot: red, standing");
+    running = go;
+    if (!go) {
+        Hold(0, 0);
+        return;
+    }
+    // Steer around whatever stands straight ahead, towards the side with more room.
+    const ks::Vec3 pos = player->transform().position();
+    float x = 0.3f * (laneX - pos.x);
+    ks::RaycastHit hit;
+    auto& physics = world().Service<ks::PhysicsWorld>();
+    if (physics.Raycast(pos + ks::Vec3(0, 0.9f, 0.35f), ks::Vec3(0, 0, 1), lookAhead, avoidMask,
+                        hit)) {
+        const float side = hit.point.x > pos.x ? -1.0f : 1.0f;
+        x = side * 0.8f;
+    }
+    Hold(x, 1.0f);
+}
+
+KS_REFLECT(LightAutopilot) {
+    t.Property("on", &LightAutopilot::IsOn, &LightAutopilot::SetOn);
+    t.Field("adminController", &LightAutopilot::adminController);
+    t.Field("lookAhead", &LightAutopilot::lookAhead);
+    t.Field("avoidMask", &LightAutopilot::avoidMask);
+    t.ReadOnly("running", &LightAutopilot::running);
+    t.Field("laneX", &LightAutopilot::laneX);
+}
