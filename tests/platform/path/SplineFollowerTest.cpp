@@ -2,6 +2,7 @@
 // reported once, quiet moves report nothing, and the object faces along the path.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -55,11 +56,19 @@ TEST(SplineFollower, PercentGrowsBySpeedTimesScaledTimeOverLength) {
         rig.follower->followSpeed = c.speed;
         rig.follower->follow = true;
         tw->time().SetTimeScale(c.timeScale);
-        tw.Frames(c.frames);
+        // Summed frame by frame, the ground covered is the speed times the time, bends included.
+        double walked = 0;
+        Vec3 last = rig.path->EvaluatePosition(0);
+        for (int i = 0; i < c.frames; ++i) {
+            tw.Frame();
+            walked += Dist(rig.follower->transform().position(), last);
+            last = rig.follower->transform().position();
+        }
         const double seconds = c.frames * test::TestWorld::kFrame * c.timeScale;
         const double len = rig.path->length();
         EXPECT_NEAR(rig.follower->percent(), c.speed * seconds / len, 1e-4);
         EXPECT_NEAR(rig.follower->distance(), c.speed * seconds, 1e-3);
+        EXPECT_NEAR(walked, c.speed * seconds, 0.01 * c.speed * seconds + 1e-4);
         // The object stands where the path is at that percent.
         const Vec3 at = rig.path->EvaluatePosition(rig.follower->percent());
         EXPECT_LT(Dist(rig.follower->transform().position(), at), 1e-4f);
@@ -136,6 +145,34 @@ TEST(SplineFollower, FacesAlongThePathThenAppliesTheRotationOffset) {
     rig.follower->SetPercent(0.2);
     EXPECT_LT(Dist(t.position(), Vec3(2, 0, 0)), 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(t.rotation(), kept)), 1, 1e-6);
+}
+
+TEST(SplineFollower, FieldsAndOperationsWorkByName) {
+    test::TestWorld tw;
+    Rig rig = MakeRig(tw, {{0, 0, 0}, {0, 0, 10}});
+    const TypeInfo& type = rig.follower->Type();
+    auto* self = static_cast<Object*>(rig.follower);
+    std::string err;
+    const FieldInfo* percent = type.FindField("percent");
+    ASSERT_NE(percent, nullptr);
+    ASSERT_TRUE(percent->set(self, Json(0.3), {}, err)) << err;
+    // A write goes through the setter: the object is placed at once.
+    EXPECT_LT(Dist(rig.follower->transform().position(), Vec3(0, 0, 3)), 1e-5f);
+    for (const char* name : {"spline", "follow", "followSpeed", "rotationOffset", "applyRotation",
+                             "onEndReached", "distance", "endReached"})
+        EXPECT_NE(type.FindField(name), nullptr) << name;
+
+    int ends = 0;
+    rig.follower->onEndReached = [&] { ++ends; };
+    Json result;
+    for (const MethodInfo* m : type.FindMethods("SetDistance")) {
+        const Json args = m->arity == 1 ? Json::array({10.0}) : Json::array({0.0, false});
+        ASSERT_TRUE(m->invoke(self, args, {}, result, err)) << err;
+    }
+    EXPECT_EQ(type.FindMethods("SetDistance").size(), 2u);
+    EXPECT_EQ(type.FindMethods("SetPercent").size(), 2u);
+    EXPECT_EQ(ends, 0);  // both forms are quiet unless asked
+    EXPECT_EQ(rig.follower->percent(), 0);
 }
 
 TEST(SplineFollower, MissingOrDegeneratePathLeavesTheObjectAlone) {
