@@ -241,7 +241,7 @@ void GlRenderer::BeginFrame(ks::World& world, int drawableWidth, int drawableHei
     glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
     glEnable(GL_SCISSOR_TEST);
     ks::Color bg{0.19f, 0.3f, 0.47f, 1};
-    if (ks::Camera* camera = ks::Camera::Main(world)) bg = camera->backgroundColor;
+    if (ks::Camera* camera = SceneCamera(world)) bg = camera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -343,8 +343,19 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
     }
 }
 
+ks::Camera* GlRenderer::SceneCamera(ks::World& world) {
+    if (ks::Camera* main = ks::Camera::Main(world)) return main;
+    // A scene whose camera lacks the main tag is still drawn, from its first live camera.
+    ks::Camera* found = nullptr;
+    world.ForEachObject([&found](ks::GameObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        if (auto* c = o.GetComponent<ks::Camera>(); c && c->enabled()) found = c;
+    });
+    return found;
+}
+
 void GlRenderer::DrawScene(ks::World& world) {
-    ks::Camera* camera = ks::Camera::Main(world);
+    ks::Camera* camera = SceneCamera(world);
     haveCamera_ = camera != nullptr;
     if (!camera) return;
     view_ = camera->viewMatrix();

@@ -19,6 +19,7 @@ namespace ks {
 class Mesh;
 class Renderer;
 class Canvas;
+class Camera;
 class GameObject;
 class Text;
 }  // namespace ks
@@ -72,6 +73,7 @@ class GlRenderer final : public ks::RenderDevice {
         float x, y, z, nx, ny, nz, r, g, b, a;
     };
 
+    ks::Camera* SceneCamera(ks::World& world);
     GpuMesh* Upload(const std::shared_ptr<ks::Mesh>& mesh);
     void Collect(ks::GameObject& object);
     void DrawItems(std::vector<DrawItem>& items, bool transparent);
