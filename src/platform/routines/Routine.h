@@ -19,7 +19,7 @@ enum class WaitKind : uint8_t { NextFrame, Seconds, RealSeconds, FixedStep, Unti
 struct WaitRequest {
     WaitKind kind = WaitKind::NextFrame;
     double seconds = 0;
-    const std::function<bool()>* predicate = nullptr;  // lives in the suspended frame
+    std::function<bool()> predicate;  // a copy: the awaited object may be a temporary
 };
 
 class [[nodiscard]] Routine {
@@ -68,7 +68,7 @@ struct Seconds : Base {
     explicit Seconds(float s) : seconds(s) {}
     float seconds;
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {WaitKind::Seconds, seconds, nullptr};
+        h.promise().wait = {WaitKind::Seconds, seconds, {}};
     }
 };
 
@@ -77,20 +77,20 @@ struct RealSeconds : Base {
     explicit RealSeconds(float s) : seconds(s) {}
     float seconds;
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {WaitKind::RealSeconds, seconds, nullptr};
+        h.promise().wait = {WaitKind::RealSeconds, seconds, {}};
     }
 };
 
 struct NextFrame : Base {
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {WaitKind::NextFrame, 0, nullptr};
+        h.promise().wait = {WaitKind::NextFrame, 0, {}};
     }
 };
 
 // Resumes right after the next physics step.
 struct FixedStep : Base {
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {WaitKind::FixedStep, 0, nullptr};
+        h.promise().wait = {WaitKind::FixedStep, 0, {}};
     }
 };
 
@@ -99,7 +99,7 @@ struct Until : Base {
     explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     void await_suspend(Routine::Handle h) const noexcept {
-        h.promise().wait = {WaitKind::Until, 0, &predicate};
+        h.promise().wait = {WaitKind::Until, 0, predicate};
     }
 };
 

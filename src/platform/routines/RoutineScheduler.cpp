@@ -89,7 +89,7 @@ bool RoutineScheduler::Ready(const Entry& e) const {
         case WaitKind::NextFrame: return true;
         case WaitKind::Seconds: return time_.time() + kTimeEpsilon >= e.wakeAt;
         case WaitKind::RealSeconds: return time_.unscaledTime() + kTimeEpsilon >= e.wakeAt;
-        case WaitKind::Until: return e.predicate && (*e.predicate)();
+        case WaitKind::Until: return e.predicate && e.predicate();
         case WaitKind::FixedStep: return false;
     }
     return false;

@@ -46,7 +46,7 @@ private:
         WaitKind kind = WaitKind::NextFrame;
         double wakeAt = 0;
         int64_t fromFrame = 0;
-        const std::function<bool()>* predicate = nullptr;
+        std::function<bool()> predicate;
         bool running = false;
         bool dead = false;
     };
