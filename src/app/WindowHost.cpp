@@ -44,19 +44,44 @@ bool MapKey(SDL_Scancode code, ks::Key& out) {
         return true;
     }
     switch (code) {
-        case SDL_SCANCODE_0: out = ks::Key::Digit0; return true;
-        case SDL_SCANCODE_SPACE: out = ks::Key::Space; return true;
-        case SDL_SCANCODE_ESCAPE: out = ks::Key::Escape; return true;
-        case SDL_SCANCODE_RETURN: out = ks::Key::Enter; return true;
-        case SDL_SCANCODE_LEFT: out = ks::Key::Left; return true;
-        case SDL_SCANCODE_RIGHT: out = ks::Key::Right; return true;
-        case SDL_SCANCODE_UP: out = ks::Key::Up; return true;
-        case SDL_SCANCODE_DOWN: out = ks::Key::Down; return true;
-        case SDL_SCANCODE_F1: out = ks::Key::F1; return true;
-        case SDL_SCANCODE_F12: out = ks::Key::F12; return true;
-        case SDL_SCANCODE_TAB: out = ks::Key::Tab; return true;
-        case SDL_SCANCODE_BACKSPACE: out = ks::Key::Backspace; return true;
-        default: return false;
+        case SDL_SCANCODE_0:
+            out = ks::Key::Digit0;
+            return true;
+        case SDL_SCANCODE_SPACE:
+            out = ks::Key::Space;
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+            out = ks::Key::Escape;
+            return true;
+        case SDL_SCANCODE_RETURN:
+            out = ks::Key::Enter;
+            return true;
+        case SDL_SCANCODE_LEFT:
+            out = ks::Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            out = ks::Key::Right;
+            return true;
+        case SDL_SCANCODE_UP:
+            out = ks::Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            out = ks::Key::Down;
+            return true;
+        case SDL_SCANCODE_F1:
+            out = ks::Key::F1;
+            return true;
+        case SDL_SCANCODE_F12:
+            out = ks::Key::F12;
+            return true;
+        case SDL_SCANCODE_TAB:
+            out = ks::Key::Tab;
+            return true;
+        case SDL_SCANCODE_BACKSPACE:
+            out = ks::Key::Backspace;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -114,8 +139,7 @@ bool WindowHost::Open() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow("Knockout Season", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                   SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "knockout: cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -230,7 +254,9 @@ void WindowHost::Pointer(bool down, float windowX, float windowY) {
 void WindowHost::HandleEvent(const SDL_Event& e) {
     auto& input = world_.Service<ks::Input>();
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
@@ -275,10 +301,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             SDL_GL_GetDrawableSize(window_, &dw, &dh);
             const Viewport v = FitViewport(dw, dh, sw, sh);
             const ks::Vec2 screen = DrawableToScreen(
-                v, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
-                sw, sh);
-            input.SetTouch(static_cast<int>(e.tfinger.fingerId % 1000000),
-                           e.type != SDL_FINGERUP, screen);
+                v, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)}, sw,
+                sh);
+            input.SetTouch(static_cast<int>(e.tfinger.fingerId % 1000000), e.type != SDL_FINGERUP,
+                           screen);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -295,13 +321,20 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: input.SetKey(ks::Key::Space, down); break;
-                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: input.SetKey(ks::Key::Left, down); break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    input.SetKey(ks::Key::Space, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                    input.SetKey(ks::Key::Left, down);
+                    break;
                 case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
                     input.SetKey(ks::Key::Right, down);
                     break;
-                case SDL_CONTROLLER_BUTTON_START: input.SetKey(ks::Key::Escape, down); break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    input.SetKey(ks::Key::Escape, down);
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -316,7 +349,8 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
                 input.SetGamepadStick({std::clamp(x, -1.0f, 1.0f), std::clamp(-y, -1.0f, 1.0f)});
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -60,11 +60,11 @@ std::string Knockout() {
 
 // Runs the game in a window until it writes `png`; the exit status.
 int RunWindowed(const std::string& extra, const fs::path& png, const fs::path& dataDir) {
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
-                            Knockout() + "' --data-dir '" + dataDir.string() +
-                            "' --screenshot-after 1 '" + png.string() + "' " + extra +
-                            " > '" + dataDir.string() + "/log.txt' 2>&1";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 '" +
+        Knockout() + "' --data-dir '" + dataDir.string() + "' --screenshot-after 1 '" +
+        png.string() + "' " + extra + " > '" + dataDir.string() + "/log.txt' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -396,49 +396,54 @@ void GlRenderer::DrawScene(ks::World& world) {
     if (frame_ % 600 == 0) PurgeUnused();
 }
 
+void GlRenderer::PushFx(const ks::Vec3& p, const ks::Color& c) {
+    fxVertices_.push_back({p.x, p.y, p.z, 0, 1, 0, c.r, c.g, c.b, c.a});
+}
+
+void GlRenderer::CollectFx(ks::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* ps = o.GetComponent<ks::ParticleSystem>()) {
+        const ks::Particle* p = ps->particles();
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            // Camera-facing quads, all particles of the frame in one buffer.
+            const float h = p[i].size * 0.5f;
+            const ks::Vec3 r = cameraRight_ * h, u = cameraUp_ * h, c = p[i].position;
+            PushFx(c - r - u, p[i].color), PushFx(c + r - u, p[i].color),
+                PushFx(c + r + u, p[i].color);
+            PushFx(c - r - u, p[i].color), PushFx(c + r + u, p[i].color),
+                PushFx(c - r + u, p[i].color);
+        }
+    }
+    auto* trail = o.GetComponent<ks::TrailRenderer>();
+    if (!trail || !trail->enabled()) return;
+    const int n = trail->positionCount();
+    auto lerp = [](ks::Color x, ks::Color y, float t) {
+        return ks::Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                         x.a + (y.a - x.a) * t};
+    };
+    for (int i = 0; i + 1 < n; ++i) {
+        // Oldest point first: width and colour run from the end values to the start values.
+        const float f0 = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+        const ks::Vec3 a = trail->GetPosition(i), b = trail->GetPosition(i + 1);
+        // A ribbon facing the camera: core profile has no wide lines.
+        ks::Vec3 side = glm::cross(b - a, a - cameraPosition_);
+        const float len = glm::length(side);
+        if (len < 1e-6f) continue;
+        side /= len;
+        const ks::Color c0 = lerp(trail->endColor, trail->startColor, f0);
+        const ks::Color c1 = lerp(trail->endColor, trail->startColor, f1);
+        const float w0 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f0) * 0.5f;
+        const float w1 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f1) * 0.5f;
+        PushFx(a - side * w0, c0), PushFx(a + side * w0, c0), PushFx(b + side * w1, c1);
+        PushFx(a - side * w0, c0), PushFx(b + side * w1, c1), PushFx(b - side * w1, c1);
+    }
+}
+
 void GlRenderer::DrawFx(ks::World& world) {
     fxVertices_.clear();
-    const ks::Vec3 right = cameraRight_, up = cameraUp_;
-    auto push = [this](const ks::Vec3& p, const ks::Color& c) {
-        fxVertices_.push_back({p.x, p.y, p.z, 0, 1, 0, c.r, c.g, c.b, c.a});
-    };
-    world.ForEachObject([&](ks::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        if (auto* ps = o.GetComponent<ks::ParticleSystem>()) {
-            const ks::Particle* p = ps->particles();
-            for (int i = 0; i < ps->particleCount(); ++i) {
-                const float h = p[i].size * 0.5f;
-                const ks::Vec3 r = right * h, u = up * h, c = p[i].position;
-                push(c - r - u, p[i].color), push(c + r - u, p[i].color),
-                    push(c + r + u, p[i].color);
-                push(c - r - u, p[i].color), push(c + r + u, p[i].color),
-                    push(c - r + u, p[i].color);
-            }
-        }
-        if (auto* trail = o.GetComponent<ks::TrailRenderer>(); trail && trail->enabled()) {
-            const int n = trail->positionCount();
-            for (int i = 0; i + 1 < n; ++i) {
-                // Oldest point first: width and colour run from end to start along the trail.
-                const float f0 = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 1;
-                const float f1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-                const ks::Vec3 a = trail->GetPosition(i), b = trail->GetPosition(i + 1);
-                ks::Vec3 side = glm::cross(b - a, a - cameraPosition_);
-                const float len = glm::length(side);
-                if (len < 1e-6f) continue;
-                side /= len;
-                auto lerp = [](ks::Color x, ks::Color y, float t) {
-                    return ks::Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t,
-                                     x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-                };
-                const ks::Color c0 = lerp(trail->endColor, trail->startColor, f0);
-                const ks::Color c1 = lerp(trail->endColor, trail->startColor, f1);
-                const float w0 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f0) * 0.5f;
-                const float w1 = (trail->endWidth + (trail->startWidth - trail->endWidth) * f1) * 0.5f;
-                push(a - side * w0, c0), push(a + side * w0, c0), push(b + side * w1, c1);
-                push(a - side * w0, c0), push(b + side * w1, c1), push(b - side * w1, c1);
-            }
-        }
-    });
+    // Capturing only `this` keeps the callback inside std::function's own storage.
+    world.ForEachObject([this](ks::GameObject& o) { CollectFx(o); });
     if (fxVertices_.empty()) return;
     const ks::Mat4 identity(1.0f);
     const glm::mat3 normal(1.0f);
@@ -536,11 +541,9 @@ void GlRenderer::UiText(const void* key, const char* text, float x0, float x1, f
     UiFlush();
     TextTexture* label = Label(key, text);
     if (!label || label->height == 0) return;
-    const float lineHeight = static_cast<float>(TTF_FontLineSkip(font_));
     const float scale = pixelHeight / static_cast<float>(kFontPixels);
     const float w = static_cast<float>(label->width) * scale;
     const float h = static_cast<float>(label->height) * scale;
-    (void)lineHeight;
     float left = align == 0 ? x0 : (align == 2 ? x1 - w : (x0 + x1 - w) * 0.5f);
     const float top = cy - h * 0.5f;
     UiQuad(left, top, left + w, top + h, color, label->texture);
@@ -606,8 +609,8 @@ void GlRenderer::DrawOverlays(ks::World& world) {
             UiQuad(0, 0, w, h, {0.07f, 0.07f, 0.1f, 0.97f}, whiteTexture_);
             static const char kTitle = 0, kCountdown = 0, kClose = 0;
             const bool rewarded = o.kind == ks::AdOverlayKind::Rewarded;
-            UiText(&kTitle, rewarded ? "Rewarded video" : "Advertisement", 0, w, h * 0.42f,
-                   80 * u, ks::Color::White(), 1);
+            UiText(&kTitle, rewarded ? "Rewarded video" : "Advertisement", 0, w, h * 0.42f, 80 * u,
+                   ks::Color::White(), 1);
             if (rewarded) {
                 if (o.secondsLeft > 0)
                     std::snprintf(scratch_, sizeof scratch_, "Reward in %d s",
@@ -633,13 +636,13 @@ void GlRenderer::DrawOverlays(ks::World& world) {
             const ks::Rect& s = layout.stars[i];
             UiQuad(s.min.x, s.min.y, s.max.x, s.max.y, {1, 0.78f, 0.2f, 1}, whiteTexture_);
             const char digit[2] = {static_cast<char>('1' + i), 0};
-            UiText(&kStars[i], digit, s.min.x, s.max.x, s.center().y, 72 * u,
-                   {0.25f, 0.15f, 0, 1}, 1);
+            UiText(&kStars[i], digit, s.min.x, s.max.x, s.center().y, 72 * u, {0.25f, 0.15f, 0, 1},
+                   1);
         }
         const ks::Rect& n = layout.notNow;
         UiQuad(n.min.x, n.min.y, n.max.x, n.max.y, {0.85f, 0.85f, 0.88f, 1}, whiteTexture_);
-        UiText(&kNotNow, "Not now", n.min.x, n.max.x, n.center().y, 52 * u,
-               {0.2f, 0.2f, 0.25f, 1}, 1);
+        UiText(&kNotNow, "Not now", n.min.x, n.max.x, n.center().y, 52 * u, {0.2f, 0.2f, 0.25f, 1},
+               1);
     }
 }
 
@@ -669,10 +672,9 @@ void GlRenderer::DrawUi(ks::World& world) {
             if (p->GetComponent<ks::Canvas>()) return;
         canvases_.push_back(canvas);
     });
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const ks::Canvas* a, const ks::Canvas* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
+    std::stable_sort(
+        canvases_.begin(), canvases_.end(),
+        [](const ks::Canvas* a, const ks::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (ks::Canvas* canvas : canvases_) DrawCanvasTree(canvas->gameObject());
     DrawOverlays(world);
     UiFlush();

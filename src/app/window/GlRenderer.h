@@ -78,26 +78,28 @@ class GlRenderer final : public ks::RenderDevice {
     void Collect(ks::GameObject& object);
     void DrawItems(std::vector<DrawItem>& items, bool transparent);
     void DrawFx(ks::World& world);
+    void CollectFx(ks::GameObject& object);
+    void PushFx(const ks::Vec3& p, const ks::Color& c);
     void PurgeUnused();
 
     // UI: quads are batched until the texture changes.
-    void UiQuad(float x0, float y0, float x1, float y1, ks::Color c, GLuint texture,
-                float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    void UiQuad(float x0, float y0, float x1, float y1, ks::Color c, GLuint texture, float u0 = 0,
+                float v0 = 0, float u1 = 1, float v1 = 1);
     void UiFlush();
     // A cached label texture; re-rendered only when the string changes.
     TextTexture* Label(const void* key, const char* text);
     // Draws `text` with its cap height about `pixelHeight`, aligned in [x0, x1] and centred
     // vertically on `cy`; screen pixels of the logical screen.
-    void UiText(const void* key, const char* text, float x0, float x1, float cy,
-                float pixelHeight, ks::Color color, int align);
+    void UiText(const void* key, const char* text, float x0, float x1, float cy, float pixelHeight,
+                ks::Color color, int align);
     void DrawCanvasTree(ks::GameObject& object);
     void DrawWorldLabels(ks::World& world);
     void DrawOverlays(ks::World& world);
 
     bool ok_ = false;
     GLuint meshProgram_ = 0, uiProgram_ = 0;
-    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLit_ = -1,
-          uLightDir_ = -1, uAmbient_ = -1;
+    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLit_ = -1, uLightDir_ = -1,
+          uAmbient_ = -1;
     GLint uUiProj_ = -1, uUiTex_ = -1;
     GLuint fxVao_ = 0, fxVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;

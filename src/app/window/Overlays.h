@@ -62,6 +62,7 @@ struct OverlayLayout {
             const float x = left + static_cast<float>(i) * (starSize + gap);
             stars[i] = {{x, top}, {x + starSize, top + starSize}};
         }
-        notNow = {{w * 0.5f - 220 * u, h * 0.5f + 150 * u}, {w * 0.5f + 220 * u, h * 0.5f + 280 * u}};
+        notNow = {{w * 0.5f - 220 * u, h * 0.5f + 150 * u},
+                  {w * 0.5f + 220 * u, h * 0.5f + 280 * u}};
     }
 };
