@@ -273,6 +273,7 @@ void BuildPools(SceneContext& ctx) {
 void BuildCamera(SceneContext& ctx) {
     ks::World& w = ctx.world;
     GameObject* camera = w.CreateObject("Main Camera", ctx.root);
+    camera->SetTag("MainCamera");  // the camera rig poses the camera found by this tag
     ctx.mainCamera = camera->AddComponent<ks::Camera>();
     // The scaler is made with the rig, before any mode sets a pose.
     GameObject* rig = w.CreateObject("CM vcam", ctx.root);
