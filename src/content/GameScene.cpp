@@ -382,7 +382,11 @@ void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManage
 
     // Slot of the candy mode's selection popup, under its own dimming overlay.
     GameObject* candyOverlay = FullScreen(w, "SelectCandyOverlay", canvas);
-    candyOverlay->AddComponent<ks::Image>()->color = kWinloseColor;
+    // Clear and click-through until the candy mode dims it: a full-screen overlay left on would
+    // swallow every tap of the other modes.
+    auto* candyDim = candyOverlay->AddComponent<ks::Image>();
+    candyDim->color = Color(0, 0, 0, 0);
+    candyDim->raycastTarget = false;
     GameObject* candy = Centered(w, "SelectCandyPopup", candyOverlay, Vec2(950, 1000));
     ui.selectCandy = AnimatePopup(candy, popupAnim);
     candy->SetActive(false);
