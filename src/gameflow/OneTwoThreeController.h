@@ -7,7 +7,7 @@
 class OneTwoThreeController : public ks::Component {
     KS_COMPONENT(OneTwoThreeController, ks::Component)
 
-public:
+  public:
     ks::Vec3 followOffset{0};
     ks::Vec3 eulerAngle{0};
     float fieldOfView = 0;

@@ -126,8 +126,8 @@ TEST(CharacterBase, BumpThresholds) {
     };
     // Push threshold 1, both-tumble threshold 2.
     const Case cases[] = {
-        {0.5f, true, false, false}, {0.99f, true, false, false}, {1.0f, true, true, false},
-        {1.99f, true, true, false}, {2.0f, true, true, true},    {5.0f, true, true, true},
+        {0.5f, true, false, false},  {0.99f, true, false, false}, {1.0f, true, true, false},
+        {1.99f, true, true, false},  {2.0f, true, true, true},    {5.0f, true, true, true},
         {5.0f, false, false, false},
     };
     for (const Case& c : cases) {

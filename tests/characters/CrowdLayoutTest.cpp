@@ -51,7 +51,8 @@ TEST(CharacterManager, StartBlockRowsAndColumns) {
         int row;
     };
     // Index 1..9; the player at index 0 counts for the row breaks but is not placed.
-    const Seat seats[] = {{0, 0}, {1, 0}, {-1, 0}, {2, 0}, {0, 1}, {1, 1}, {-1, 1}, {2, 1}, {-2, 1}};
+    const Seat seats[] = {{0, 0}, {1, 0},  {-1, 0}, {2, 0}, {0, 1},
+                          {1, 1}, {-1, 1}, {2, 1},  {-2, 1}};
     for (int i = 1; i <= 9; ++i) {
         const Seat& s = seats[i - 1];
         const Vec3 p = crowd.members[static_cast<size_t>(i)]->transform().position();
@@ -76,8 +77,8 @@ TEST(CharacterManager, StartBlockRowsAndColumns) {
 TEST(CharacterManager, CandySeats) {
     Crowd crowd(8);
     crowd.manager->OrderCharacter_CandyCutMode();
-    const Vec3 seats[] = {{0, 0, 0}, {-4, 0, 0}, {4, 0, 0}, {-8, 0, 0}, {0, 0, 5},
-                          {-4, 0, 5}, {4, 0, 5}, {-8, 0, 5}, {0, 0, 10}};
+    const Vec3 seats[] = {{0, 0, 0},  {-4, 0, 0}, {4, 0, 0},  {-8, 0, 0}, {0, 0, 5},
+                          {-4, 0, 5}, {4, 0, 5},  {-8, 0, 5}, {0, 0, 10}};
     for (size_t i = 0; i < 9; ++i)
         EXPECT_EQ(crowd.members[i]->transform().position(), seats[i]) << i;
     EXPECT_EQ(crowd.manager->characterRemaining.size(), 9u);

@@ -10,10 +10,10 @@ class AdminController;
 class LightAutopilot : public ks::Component {
     KS_COMPONENT(LightAutopilot, ks::Component)
 
-private:
+  private:
     bool on = false;
 
-public:
+  public:
     ks::Ref<AdminController> adminController;
     // How far ahead it looks for obstacles and fallen contestants, world units.
     float lookAhead = 2.5f;
@@ -28,7 +28,7 @@ public:
     void SetOn(bool value);
     [[nodiscard]] bool IsOn() const { return on; }
 
-private:
+  private:
     // True when all six lamps show green.
     [[nodiscard]] bool AllGreen() const;
     void Hold(float x, float y);

@@ -223,8 +223,8 @@ void BuildReferee(SceneContext& ctx) {
     // The doll faces down the course, towards -z.
     doll->transform().SetEulerAngles(Vec3(0, 180, 0));
     Solid(w, "Dress", doll, Vec3(0, 1.4f, 0), ks::Shapes::Cylinder(0.8f, 2.8f), kDollDress);
-    GameObject* head = Solid(w, "Head", doll, Vec3(0, 3.3f, 0), ks::Shapes::Sphere(0.6f),
-                             kDollHead);
+    GameObject* head =
+        Solid(w, "Head", doll, Vec3(0, 3.3f, 0), ks::Shapes::Sphere(0.6f), kDollHead);
     Solid(w, "Face", head, Vec3(0, 0, 0.5f), ks::Shapes::Box(Vec3(0.5f, 0.25f, 0.1f)),
           Color{0.1f, 0.1f, 0.1f, 1});
 
@@ -326,9 +326,8 @@ void BuildCrowd(SceneContext& ctx) {
 
     // Bots: most move right; a minority of wrong movers keeps the referee busy.
     for (int i = 0; i < kBotCount; ++i) {
-        auto* bot = Contestant<BotController, CharAnim>(w, "Bot" + std::to_string(i), crowd,
-                                                        "Bot", kBotSuit, controller, data,
-                                                        deadMat);
+        auto* bot = Contestant<BotController, CharAnim>(w, "Bot" + std::to_string(i), crowd, "Bot",
+                                                        kBotSuit, controller, data, deadMat);
         MoveData wrong;
         wrong.moveType = MoveType::Wrong;
         wrong.percent = 20;  // one bot in five tempts the referee each cycle
@@ -437,6 +436,6 @@ void BuildLightScene(SceneContext& ctx) {
 }
 
 void RegisterLightModeTemplate(SceneContext& ctx) {
-    ctx.world.Service<ks::AssetRegistry>().Register(
-        "Assets/Prefabs/Mode/Mode0.prefab", [](ks::World& w) { return BuildCourse(w); });
+    ctx.world.Service<ks::AssetRegistry>().Register("Assets/Prefabs/Mode/Mode0.prefab",
+                                                    [](ks::World& w) { return BuildCourse(w); });
 }

@@ -27,11 +27,15 @@ namespace {
 constexpr ks::Color kGreen{0, 1, 0, 1};
 constexpr ks::Color kRed{1, 0, 0, 1};
 
-void Post(ks::Component* who, EventID id) { GameEvents(who->world()).Post(who, id); }
+void Post(ks::Component* who, EventID id) {
+    GameEvents(who->world()).Post(who, id);
+}
 
 }  // namespace
 
-void AdminController::Awake() { instance = ks::Ref<AdminController>(this); }
+void AdminController::Awake() {
+    instance = ks::Ref<AdminController>(this);
+}
 
 void AdminController::Start() {
     gameManager = GameManager::Instance;
@@ -40,9 +44,13 @@ void AdminController::Start() {
     if (CharacterManager* cm = characterManager.get()) cm->RandomCharacterPosition();
 }
 
-void AdminController::OnEnable() { RedLight(); }
+void AdminController::OnEnable() {
+    RedLight();
+}
 
-void AdminController::OnDisable() { world().tweens().Kill(TweenID::AdminHeadRotate); }
+void AdminController::OnDisable() {
+    world().tweens().Kill(TweenID::AdminHeadRotate);
+}
 
 // ---- play -----------------------------------------------------------------------------------
 
@@ -126,11 +134,13 @@ void AdminController::ScanState() {
     if (ks::Animator* warning = warningImgAnim.get()) warning->SetTrigger("Active");
 }
 
-void AdminController::EndScanToBackFaceState() { StartRoutine(DelayBackFaceState()); }
+void AdminController::EndScanToBackFaceState() {
+    StartRoutine(DelayBackFaceState());
+}
 
 ks::Routine AdminController::DelayBackFaceState() {
-    rotateToBackFaceDuration = gameplayData ? gameplayData->RandomTimeToBackFace(world().random())
-                                            : 0.0f;
+    rotateToBackFaceDuration =
+        gameplayData ? gameplayData->RandomTimeToBackFace(world().random()) : 0.0f;
     co_await ks::Wait::Seconds(rotateToBackFaceDuration);
     BackFaceState();
     if (FieldOfViewPolygon* f = fieldOfViewPolygon.get()) f->gameObject().SetActive(false);
@@ -138,7 +148,9 @@ ks::Routine AdminController::DelayBackFaceState() {
 
 // ---- lamps ----------------------------------------------------------------------------------
 
-void AdminController::RedLight() { SetLight(kRed); }
+void AdminController::RedLight() {
+    SetLight(kRed);
+}
 
 void AdminController::SetLight(ks::Color color) {
     for (int i = 0; i < 3; ++i) SetLampPair(i, color);

@@ -24,7 +24,7 @@ class FieldOfViewPolygon;
 class AdminController : public ks::Component {
     KS_COMPONENT(AdminController, ks::Component)
 
-public:
+  public:
     enum class State : int { None = 0, Scan = 1, AfterScan = 2, BackFace = 3, TimeOut = 4 };
 
     // ---- designer ----
@@ -40,10 +40,10 @@ public:
     std::vector<ks::Ref<ks::MeshRenderer>> rightLights;
     std::vector<ks::Ref<ks::MeshRenderer>> leftLights;
 
-private:
+  private:
     static inline ks::Ref<AdminController> instance;
 
-public:
+  public:
     // ---- run time ----
     ks::Ref<GameManager> gameManager;
     ks::Ref<CharacterManager> characterManager;
@@ -76,7 +76,7 @@ public:
 
     [[nodiscard]] State GetState() const { return state; }
 
-private:
+  private:
     ks::Routine StarCountdownPlayGame();
     ks::Routine DelayScanState();
     ks::Routine DelayBackFaceState();

@@ -34,7 +34,9 @@ void FieldOfViewPolygon::Start() {
     if (ks::MeshFilter* filter = viewMeshFilter.get()) filter->SetMesh(viewMesh);
 }
 
-void FieldOfViewPolygon::LateUpdate() { DrawFieldOfView(); }
+void FieldOfViewPolygon::LateUpdate() {
+    DrawFieldOfView();
+}
 
 int FieldOfViewPolygon::ViewMeshTriangleCount() const {
     return viewMesh ? viewMesh->triangleCount() : 0;
@@ -112,8 +114,7 @@ void FieldOfViewPolygon::DrawFieldOfView() {
             const float angle = yaw - viewAngle / 2.0f + stepAngleSize * static_cast<float>(i);
             const ViewCastInfo cast = ViewCast(angle);
             if (i > 0) {
-                const bool dstExceeded =
-                    std::fabs(oldCast.dst - cast.dst) > edgeDstThreshold;
+                const bool dstExceeded = std::fabs(oldCast.dst - cast.dst) > edgeDstThreshold;
                 if (oldCast.hit != cast.hit || (oldCast.hit && cast.hit && dstExceeded)) {
                     const EdgeInfo edge = FindEdge(oldCast, cast);
                     if (edge.pointA != ks::Vec3(0)) viewPoints_.push_back(edge.pointA);
@@ -127,8 +128,7 @@ void FieldOfViewPolygon::DrawFieldOfView() {
 
     vertices_.push_back(ks::Vec3(0));
     for (const ks::Vec3& p : viewPoints_)
-        vertices_.push_back(transform().InverseTransformPoint(p) +
-                            ks::Vec3(0, 0, maskCutawayDst));
+        vertices_.push_back(transform().InverseTransformPoint(p) + ks::Vec3(0, 0, maskCutawayDst));
     const int vertexCount = static_cast<int>(vertices_.size());
     for (int k = 0; k + 3 <= vertexCount; ++k) {
         triangles_.push_back(0);

@@ -20,7 +20,7 @@ class AdminController;
 class FieldOfViewPolygon : public ks::Component {
     KS_COMPONENT(FieldOfViewPolygon, ks::Component)
 
-public:
+  public:
     struct ViewCastInfo {
         KS_RECORD(ViewCastInfo)
         bool hit = false;
@@ -74,7 +74,7 @@ public:
     // Rays cast by the last DrawFieldOfView (edge searches included).
     [[nodiscard]] int lastRayCount() const { return lastRayCount_; }
 
-private:
+  private:
     ks::Routine DelaySetStatePrepareScaleScan();
     void SecondSwing();
 

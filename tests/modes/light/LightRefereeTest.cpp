@@ -25,8 +25,12 @@ uint64_t SeedForFirstDraw(int k) {
     return 0;
 }
 
-bool IsRed(ks::MeshRenderer* lamp) { return lamp->material().color == ks::Color(1, 0, 0, 1); }
-bool IsGreen(ks::MeshRenderer* lamp) { return lamp->material().color == ks::Color(0, 1, 0, 1); }
+bool IsRed(ks::MeshRenderer* lamp) {
+    return lamp->material().color == ks::Color(1, 0, 0, 1);
+}
+bool IsGreen(ks::MeshRenderer* lamp) {
+    return lamp->material().color == ks::Color(0, 1, 0, 1);
+}
 
 struct Referee {
     explicit Referee(uint64_t seed) : tw(seed) {
@@ -34,8 +38,8 @@ struct Referee {
         ks::GameObject* head = tw.Make("Head", doll);
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < 3; ++i) {
-                ks::GameObject* lamp = tw.Make((side ? "RightLight" : "LeftLight") +
-                                               std::to_string(i), doll);
+                ks::GameObject* lamp =
+                    tw.Make((side ? "RightLight" : "LeftLight") + std::to_string(i), doll);
                 auto* r = lamp->AddComponent<ks::MeshRenderer>();
                 r->sharedMaterial = std::make_shared<ks::Material>("Lamp");
                 (side ? right : left).push_back(r);
@@ -49,8 +53,8 @@ struct Referee {
         for (auto* r : left) admin->leftLights.emplace_back(r);
         for (auto* r : right) admin->rightLights.emplace_back(r);
         auto& bus = GameEvents(tw.world());
-        for (EventID id : {EventID::ContinueMove, EventID::StartMove, EventID::PauseMove,
-                           EventID::Frighten}) {
+        for (EventID id :
+             {EventID::ContinueMove, EventID::StartMove, EventID::PauseMove, EventID::Frighten}) {
             bus.Register(nullptr, id, [this, id](void*) {
                 events.push_back(id);
                 times.push_back(elapsed);

@@ -17,7 +17,7 @@
 class ShotCounter : public CharacterBase {
     KS_COMPONENT(ShotCounter, CharacterBase)
 
-public:
+  public:
     int shots = 0;
     bool lastRemove = true;
     double* clock = nullptr;

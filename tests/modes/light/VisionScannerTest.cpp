@@ -15,7 +15,7 @@
 class ProbeContestant : public CharacterBase {
     KS_COMPONENT(ProbeContestant, CharacterBase)
 
-public:
+  public:
     bool moving = false;
     int shots = 0;
     bool Moving() override { return moving; }
