@@ -60,18 +60,28 @@ std::string LocalAnalytics::filePath() const {
     return (std::filesystem::path(dataDir_) / kFileName).string();
 }
 
+namespace {
+DependencyStatus CheckStatus(const std::string& dir, bool urlOk) {
+    if (!dir.empty() && !FolderWritable(dir)) return DependencyStatus::UnavailableDataFolder;
+    if (!urlOk) return DependencyStatus::InvalidCollectorUrl;
+    return DependencyStatus::Available;
+}
+}  // namespace
+
 void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
     const std::string dir = dataDir_;
     const bool urlOk = collectorUrl_.empty() || uploader_ != nullptr;
     MainThreadQueue& queue = world_.mainThread();
+    if (deterministic_) {
+        const DependencyStatus status = CheckStatus(dir, urlOk);
+        queue.PostForFrame([done = std::move(done), status] { if (done) done(status); },
+                           world_.time().frameCount() + 1);
+        return;
+    }
     if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);
     // The folder check touches the disk, so it runs off the main thread.
     checker_->Post([dir, urlOk, done = std::move(done), &queue]() mutable {
-        DependencyStatus status = DependencyStatus::Available;
-        if (!dir.empty() && !FolderWritable(dir))
-            status = DependencyStatus::UnavailableDataFolder;
-        else if (!urlOk)
-            status = DependencyStatus::InvalidCollectorUrl;
+        const DependencyStatus status = CheckStatus(dir, urlOk);
         queue.Post([done = std::move(done), status] {
             if (done) done(status);
         });

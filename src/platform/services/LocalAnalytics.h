@@ -29,6 +29,10 @@ class LocalAnalytics final : public Analytics {
     // Empty data folder: nothing is written; empty URL: nothing is sent.
     void Configure(const std::string& dataDir, const std::string& collectorUrl);
 
+    // Headless runs check on the main thread and answer in the next frame, so that the same
+    // seed and script always see analytics become ready at the same moment.
+    void SetDeterministic(bool on) { deterministic_ = on; }
+
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override;
     Analytics& DefaultInstance() override;
     void LogEvent(const std::string& name) override;
@@ -47,6 +51,7 @@ class LocalAnalytics final : public Analytics {
     const WallClock* clock_;
     std::string dataDir_;
     std::string collectorUrl_;
+    bool deterministic_ = false;
     std::unique_ptr<EventUploader> uploader_;
     std::unique_ptr<BackgroundWorker> checker_;  // the folder check, off the main thread
     std::FILE* file_ = nullptr;

@@ -46,6 +46,7 @@ void Services::Configure(const ServiceSettings& settings) {
 
     analytics_->SetClock(*clock_);
     analytics_->Configure(settings.dataDir, settings.analyticsUrl);
+    analytics_->SetDeterministic(settings.headless);
     remoteConfig_->SetClock(*clock_);
     remoteConfig_->SetUrl(settings.remoteConfigUrl);
 
