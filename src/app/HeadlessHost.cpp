@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/GameScene.h"
+#include "content/GameStorage.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -34,6 +35,7 @@ void HeadlessHost::LoadScene() {
     // Input and services are set up before the scene, whose components read them on Awake.
     world_.Service<ks::Input>().SetScreenSize(options_.launch.screenWidth,
                                               options_.launch.screenHeight);
+    OpenGameStorage(world_, options_.launch);
     world_.Service<ks::Services>().Configure(options_.launch.services);
     LoadGameScene(world_, options_.launch);
 }

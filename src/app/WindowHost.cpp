@@ -14,6 +14,7 @@
 #include "app/window/Overlays.h"
 #include "app/window/PngFile.h"
 #include "content/GameScene.h"
+#include "content/GameStorage.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/automation/ProtocolOps.h"
@@ -165,6 +166,7 @@ void WindowHost::LoadScene() {
     options_.launch.services.seed = options_.seed;
     world_.Service<ks::Input>().SetScreenSize(options_.launch.screenWidth,
                                               options_.launch.screenHeight);
+    OpenGameStorage(world_, options_.launch);
     auto& services = world_.Service<ks::Services>();
     services.Configure(options_.launch.services);
     if (auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review()))

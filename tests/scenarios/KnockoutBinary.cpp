@@ -44,8 +44,15 @@ ProgramRun KnockoutBinary::Run(const std::string& args, const std::string& input
     const std::string in = WriteTemp("in" + tag, input);
     const std::string out = (TempDir() / ("out" + tag)).string();
     const std::string err = (TempDir() / ("err" + tag)).string();
-    const std::string command =
-        "'" + Path() + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
+    // Every run keeps its settings in a folder of its own, never in the player's.
+    std::string dataArgs;
+    if (args.find("--data-dir") == std::string::npos) {
+        const std::filesystem::path data = TempDir() / ("data" + tag);
+        std::filesystem::remove_all(data);
+        dataArgs = " --data-dir '" + data.string() + "'";
+    }
+    const std::string command = "'" + Path() + "' " + args + dataArgs + " <'" + in + "' >'" +
+                                out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
