@@ -122,7 +122,9 @@ void BotController::OnFrighten() {
     scaleSpeed = 1;
 }
 
-bool BotController::MoveCondition() { return CharacterBase::MoveCondition(); }
+bool BotController::MoveCondition() {
+    return CharacterBase::MoveCondition();
+}
 
 void BotController::Win(int rank) {
     if (isWin) return;

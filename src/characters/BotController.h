@@ -13,10 +13,10 @@
 class BotController : public CharacterBase {
     KS_COMPONENT(BotController, CharacterBase)
 
-private:
+  private:
     float maxScaleSpeed = 0;
 
-public:
+  public:
     std::shared_ptr<MoveData> currentMoveData;
     std::shared_ptr<MoveRightData> currentRightMoveData;
     std::shared_ptr<MoveWrongData> currentWrongMoveData;
@@ -52,7 +52,7 @@ public:
     [[nodiscard]] float GetMaxScaleSpeed() const { return maxScaleSpeed; }
     void SetMaxScaleSpeed(float value) { maxScaleSpeed = value; }
 
-private:
+  private:
     ks::Routine DelaySetPauseMove(float seconds);
     ks::Routine StopThenMove();
     ks::Routine AlmostFall();

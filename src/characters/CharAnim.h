@@ -12,11 +12,11 @@ class CharacterBase;
 class CharAnim : public ks::Component {
     KS_COMPONENT(CharAnim, ks::Component)
 
-private:
+  private:
     ks::Ref<CharacterBase> characterParent;
     ks::Ref<ks::AudioSource> audioSource;
 
-public:
+  public:
     void Awake() override;
     void EndFalling();
     void Footstep();

@@ -45,7 +45,9 @@ void CharacterBase::OnEnable() {
     pausePos = transform().position();
 }
 
-void CharacterBase::OnDisable() { RemoveEventStartMove(); }
+void CharacterBase::OnDisable() {
+    RemoveEventStartMove();
+}
 
 void CharacterBase::RegisterEventStartMove() {
     auto& bus = GameEvents(world());
@@ -76,10 +78,16 @@ void CharacterBase::RemoveEventStartMove() {
 
 // ---- move events ----------------------------------------------------------------------------
 
-void CharacterBase::OnStartMove() { isCanMove = true; }
+void CharacterBase::OnStartMove() {
+    isCanMove = true;
+}
 void CharacterBase::OnContinueMove() {}
-void CharacterBase::OnPauseMove() { pausePos = transform().position(); }
-void CharacterBase::OnFrighten() { isCanMove = false; }
+void CharacterBase::OnPauseMove() {
+    pausePos = transform().position();
+}
+void CharacterBase::OnFrighten() {
+    isCanMove = false;
+}
 
 // ---- death ----------------------------------------------------------------------------------
 
@@ -121,14 +129,18 @@ void CharacterBase::OnBulletMoveComplete(bool /*isRemoveCharbaseFromRemaining*/)
     ApplyMaterial(deadMat);
 }
 
-void CharacterBase::PrepareDeath() { StartRoutine(DelayPrepareDeath()); }
+void CharacterBase::PrepareDeath() {
+    StartRoutine(DelayPrepareDeath());
+}
 
 ks::Routine CharacterBase::DelayPrepareDeath() {
     co_await ks::Wait::Seconds(world().random().Range(0.1f, 0.2f));
     Death(true);
 }
 
-bool CharacterBase::MoveCondition() { return !isDeath && isCanMove; }
+bool CharacterBase::MoveCondition() {
+    return !isDeath && isCanMove;
+}
 
 // ---- win --------------------------------------------------------------------------------------
 
@@ -157,7 +169,9 @@ void CharacterBase::MoveToEndTarget(float minOffsetY, float maxOffsetY) {
         });
 }
 
-void CharacterBase::DancingFinish() { SetAnimInt(WinAnim, world().random().Range(1, 5)); }
+void CharacterBase::DancingFinish() {
+    SetAnimInt(WinAnim, world().random().Range(1, 5));
+}
 
 // ---- reset and names -------------------------------------------------------------------------
 
@@ -195,7 +209,9 @@ void CharacterBase::InitName() {
     if (ks::Text* label = indexText.get()) label->SetText(IndexLabel());
 }
 
-void CharacterBase::SetTriggerSit() { SetAnimBool(SitAnim, true); }
+void CharacterBase::SetTriggerSit() {
+    SetAnimBool(SitAnim, true);
+}
 
 std::string CharacterBase::IndexLabel() const {
     char buf[16];
@@ -207,8 +223,8 @@ std::string CharacterBase::IndexLabel() const {
 
 void CharacterBase::OnCollisionEnter(const ks::Collision& collision) {
     if (!collision.CompareTag(Tags::Bot) && !collision.CompareTag(Tags::Player)) return;
-    CharacterBase* other = collision.gameObject ? collision.gameObject->GetComponent<CharacterBase>()
-                                                : nullptr;
+    CharacterBase* other =
+        collision.gameObject ? collision.gameObject->GetComponent<CharacterBase>() : nullptr;
     if (!other || other->isDeath) return;
     if (!(isCanMove && isMoving)) return;
     const ks::Vec3 dir =
@@ -257,8 +273,12 @@ void CharacterBase::BreakGlass() {
     PlaySound(SingleSoundFx::Death);
 }
 
-void CharacterBase::Jump() { SetAnimBool(JumpAnim, true); }
-void CharacterBase::SetIdleAfterJumping() { SetAnimBool(JumpAnim, false); }
+void CharacterBase::Jump() {
+    SetAnimBool(JumpAnim, true);
+}
+void CharacterBase::SetIdleAfterJumping() {
+    SetAnimBool(JumpAnim, false);
+}
 
 // ---- helpers ---------------------------------------------------------------------------------
 

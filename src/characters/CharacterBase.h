@@ -23,7 +23,7 @@ class AdminController;
 class CharacterBase : public ks::Component {
     KS_COMPONENT(CharacterBase, ks::Component)
 
-public:
+  public:
     // Animation parameter names.
     static inline const std::string MoveSpeedAnim = "MoveSpeed";
     static inline const std::string DeathAnim = "Death";
@@ -44,13 +44,13 @@ public:
     bool isWin = false;
     bool isCanMove = false;
 
-private:
+  private:
     std::function<void(void*)> _OnStartMove;
     std::function<void(void*)> _OnContinueMove;
     std::function<void(void*)> _OnPauseMove;
     std::function<void(void*)> _OnFrighten;
 
-public:
+  public:
     ks::Ref<ks::Text> nameText;
     ks::Ref<ks::Text> indexText;
     ks::Ref<AdminController> adminController;
@@ -62,10 +62,10 @@ public:
     int rankId = 0;
     bool isFalling = false;
 
-private:
+  private:
     ks::Vec3 pausePos{0};
 
-public:
+  public:
     // ---- virtual operations, in slot order ----
     void Start() override;
     virtual void OnStartMove();
@@ -100,7 +100,7 @@ public:
     // The recorded standing spot (read by tests and the inspector).
     [[nodiscard]] ks::Vec3 GetPausePos() const { return pausePos; }
 
-protected:
+  protected:
     // The number label text: the sibling index plus 100, at least three digits.
     [[nodiscard]] std::string IndexLabel() const;
     // The object of `anim` (the animated body), or null before start.
@@ -116,7 +116,7 @@ protected:
     void SetVelocity(ks::Vec3 v);
     [[nodiscard]] ks::Vec3 Velocity() const;
 
-private:
+  private:
     ks::Routine DelayPrepareDeath();
     void ApplyMaterial(const std::shared_ptr<ks::Material>& mat);
     ks::EventToken startMoveToken_, continueMoveToken_, pauseMoveToken_, frightenToken_;

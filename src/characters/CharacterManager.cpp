@@ -23,7 +23,9 @@ void Place(CharacterBase& c, ks::Vec3 position) {
 
 }  // namespace
 
-void CharacterManager::Awake() { Instance = this; }
+void CharacterManager::Awake() {
+    Instance = this;
+}
 
 void CharacterManager::Start() {
     std::vector<CharacterBase*> found;
@@ -37,7 +39,9 @@ void CharacterManager::RemakeRemaining() {
     characterRemaining = std::vector<ks::Ref<CharacterBase>>(allCharacters);
 }
 
-void CharacterManager::RandomCharacterPosition() { LayOutStartBlock(false); }
+void CharacterManager::RandomCharacterPosition() {
+    LayOutStartBlock(false);
+}
 
 void CharacterManager::ResetAllEnemy() {
     LayOutStartBlock(true);
@@ -85,7 +89,8 @@ void CharacterManager::OrderCharacter_CandyCutMode() {
             row += 1;
         }
         const float s = (k % 2 == 1) ? 1.0f : -1.0f;
-        Place(*c, ks::Vec3(4.0f * s * static_cast<float>(k / 2), 0, 5.0f * static_cast<float>(row)));
+        Place(*c,
+              ks::Vec3(4.0f * s * static_cast<float>(k / 2), 0, 5.0f * static_cast<float>(row)));
         ShowNameTag(*c, false);
         k += 1;
     }
@@ -123,8 +128,7 @@ void CharacterManager::SetActiveAllCharacter(bool isActive) {
 }
 
 void CharacterManager::KillAllCharacter(int characterRemainingNum) {
-    for (size_t i = 0; i < allCharacters.size() && static_cast<int>(i) < characterRemainingNum;
-         ++i)
+    for (size_t i = 0; i < allCharacters.size() && static_cast<int>(i) < characterRemainingNum; ++i)
         if (CharacterBase* c = allCharacters[i].get()) c->PrepareDeath();
 }
 

@@ -13,7 +13,7 @@ class CharacterBase;
 class CharacterManager : public ks::Component {
     KS_COMPONENT(CharacterManager, ks::Component)
 
-public:
+  public:
     static inline ks::Ref<CharacterManager> Instance;
 
     std::vector<ks::Ref<CharacterBase>> allCharacters;
@@ -24,10 +24,10 @@ public:
     int maxCharAroundPlayer = 8;
     int maxCharPerRow = 5;
 
-private:
+  private:
     bool stateActive = false;
 
-public:
+  public:
     void Awake() override;
     void Start() override;
 
@@ -43,7 +43,7 @@ public:
 
     [[nodiscard]] bool GetStateActive() const { return stateActive; }
 
-private:
+  private:
     // The start block walk; `resetBots` also resets every contestant not tagged "Player".
     void LayOutStartBlock(bool resetBots);
     void RemakeRemaining();

@@ -13,4 +13,6 @@ void FinishLine::OnTriggerEnter(ks::Collider& other) {
     rankIndex += 1;
 }
 
-KS_REFLECT(FinishLine) { t.Field("rankIndex", &FinishLine::rankIndex); }
+KS_REFLECT(FinishLine) {
+    t.Field("rankIndex", &FinishLine::rankIndex);
+}

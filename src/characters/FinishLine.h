@@ -6,7 +6,7 @@
 class FinishLine : public ks::Component {
     KS_COMPONENT(FinishLine, ks::Component)
 
-public:
+  public:
     int rankIndex = 1;
 
     void OnTriggerEnter(ks::Collider& other) override;

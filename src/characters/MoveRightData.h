@@ -19,5 +19,7 @@ struct MoveRightData {
     MoveRightData(MoveRightType type, int percent) : moveRightType(type), percent(percent) {}
 
     // "Handle" followed by the type's value name: the bot operation that carries it out.
-    [[nodiscard]] std::string HandleMethod() const { return "Handle" + ks::EnumName(moveRightType); }
+    [[nodiscard]] std::string HandleMethod() const {
+        return "Handle" + ks::EnumName(moveRightType);
+    }
 };

@@ -25,5 +25,7 @@ struct MoveWrongData {
     MoveWrongData(MoveWrongType type, int percent) : moveWrongType(type), percent(percent) {}
 
     // "Handle" followed by the type's value name: the bot operation that carries it out.
-    [[nodiscard]] std::string HandleMethod() const { return "Handle" + ks::EnumName(moveWrongType); }
+    [[nodiscard]] std::string HandleMethod() const {
+        return "Handle" + ks::EnumName(moveWrongType);
+    }
 };

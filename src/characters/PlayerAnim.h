@@ -12,11 +12,11 @@ class CharacterBase;
 class PlayerAnim : public ks::Component {
     KS_COMPONENT(PlayerAnim, ks::Component)
 
-private:
+  private:
     ks::Ref<CharacterBase> characterParent;
     ks::Ref<ks::AudioSource> audioSource;
 
-public:
+  public:
     void Awake() override;
     void EndFalling();
     void Footstep();

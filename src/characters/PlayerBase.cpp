@@ -25,7 +25,9 @@ void ShowLose() {
 
 }  // namespace
 
-void PlayerBase::Awake() { Instance = this; }
+void PlayerBase::Awake() {
+    Instance = this;
+}
 
 void PlayerBase::Start() {
     CharacterBase::Start();
@@ -37,7 +39,8 @@ void PlayerBase::Start() {
 void PlayerBase::Update() {
     if (auto* input = world().FindService<ks::Input>(); input && input->GetKeyDown(ks::Key::A)) {
         transform().SetEulerAngles(ks::Vec3(0));
-        if (ks::GameObject* body = AnimatedBody()) body->transform().SetLocalEulerAngles(ks::Vec3(0));
+        if (ks::GameObject* body = AnimatedBody())
+            body->transform().SetLocalEulerAngles(ks::Vec3(0));
     }
     if (!MoveCondition()) return;
 
@@ -89,7 +92,9 @@ void PlayerBase::Update() {
         });
 }
 
-bool PlayerBase::MoveCondition() { return CharacterBase::MoveCondition() && !isFalling; }
+bool PlayerBase::MoveCondition() {
+    return CharacterBase::MoveCondition() && !isFalling;
+}
 
 void PlayerBase::OnStartMove() {
     CharacterBase::OnStartMove();

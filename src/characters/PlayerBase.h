@@ -11,18 +11,18 @@ class Joystick;
 class PlayerBase : public CharacterBase {
     KS_COMPONENT(PlayerBase, CharacterBase)
 
-public:
+  public:
     static inline ks::Ref<PlayerBase> Instance;
 
     ks::Ref<ks::Joystick> joyInput;
     // Where ResetState puts the player back; the scene sets it to the start spot.
     ks::Vec3 resetPosition{0, 0, 65};
 
-private:
+  private:
     float tempScaleSpeed = 0;
     ks::Vec2 joystickOrigin{0};
 
-public:
+  public:
     void Awake() override;
     void Start() override;
     void OnStartMove() override;

@@ -3,7 +3,9 @@
 
 #include "platform/core/World.h"
 
-void RandomName::Awake() { Instance = this; }
+void RandomName::Awake() {
+    Instance = this;
+}
 
 std::string RandomName::GetNameRandomed() {
     if (nameComponent1.empty() || nameComponent2.empty()) return {};

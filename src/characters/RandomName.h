@@ -10,22 +10,22 @@
 class RandomName : public ks::Component {
     KS_COMPONENT(RandomName, ks::Component)
 
-public:
+  public:
     static inline ks::Ref<RandomName> Instance;
 
-    std::vector<std::string> nameComponent1 = {"Ge", "Me", "Ta", "Bo", "Ke",  "Ra", "Ne",
+    std::vector<std::string> nameComponent1 = {"Ge", "Me",  "Ta", "Bo",  "Ke", "Ra", "Ne",
                                                "Mi", "Tau", "Ha", "Con", "Em", "La", "No",
-                                               "Th", "Ho", "Ho", "he", "dy",  "de", "Le"};
+                                               "Th", "Ho",  "Ho", "he",  "dy", "de", "Le"};
     std::vector<std::string> nameComponent2 = {"oo", "ue", "as", "to", "ra", "me", "io", "so",
                                                "eu", "sa", "ot", "ar", "os", "uy", "hi"};
 
-private:
+  private:
     // Filled on construction; nothing reads them.
     std::vector<std::string> nameComponent3 = {"a", "e", "i", "o", "u"};
     std::vector<std::string> nameComponent4 = {"n", "m", "s", "t"};
     std::vector<std::string> nameComponent5 = {"y", "o", "a"};
 
-public:
+  public:
     void Awake() override;
     std::string GetNameRandomed();
 };
