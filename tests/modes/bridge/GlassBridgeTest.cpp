@@ -13,10 +13,13 @@
 #include "characters/CharacterManager.h"
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
+#include "content/SceneContext.h"
+#include "content/bridge/BridgeMode.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/bridge/GlassBridgeStarter.h"
+#include "platform/assets/AssetRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -24,6 +27,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/tween/TweenRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -409,6 +414,48 @@ TEST_F(GlassBridgeTest, ASecondVisitStartsAtTheFirstPairWithEveryPanelBack) {
     const Vec3 landed = player->transform().position();
     EXPECT_NEAR(landed.x, Panel(0, first)->transform().position().x, 0.05);
     EXPECT_NEAR(landed.z, Panel(0, first)->transform().position().z, 0.05);
+}
+
+TEST_F(GlassBridgeTest, TheTemplateBeginsTheModeWhenShownAndItsButtonsJump) {
+    SceneContext ctx{tw.world(), launch};
+    RegisterBridgeModeTemplate(ctx);
+    const ks::Template* loaded = nullptr;
+    tw->Service<ks::AssetRegistry>().LoadAsync("Assets/Prefabs/Mode/Mode2.prefab",
+                                               [&](const ks::Template* t) { loaded = t; });
+    tw.Frames(2);
+    ASSERT_NE(loaded, nullptr);
+    ks::GameObject* mode = loaded->Instantiate(tw.world());
+    auto* bridge = mode->GetComponent<GlassBridgeController>();
+    ASSERT_NE(bridge, nullptr);
+    c = bridge;
+    ASSERT_EQ(bridge->glasses.size(), 10u);
+    for (const auto& g : bridge->glasses) {
+        const ks::Material& m = g->GetComponent<ks::Renderer>()->material();
+        EXPECT_TRUE(m.transparent);
+        EXPECT_LT(m.color.a, 1.0f);
+    }
+    // Shown means begun: the crowd is on the platform and the time is on the blackboard.
+    EXPECT_EQ(gm->countdownUiText->text, GameManager::FormatTime(bridge->totalTime));
+    EXPECT_NEAR(player->transform().position().y, 11, 0.2);
+    EXPECT_FALSE(bridge->controlButton->activeSelf());
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 a = bridge->glasses[static_cast<size_t>(2 * k)]->transform().position();
+        const Vec3 next = bridge->glasses[static_cast<size_t>(2 * k + 2)]->transform().position();
+        EXPECT_LT(a.z, next.z) << "pairs run in order towards the end point";
+    }
+    EXPECT_LT(bridge->glasses[8]->transform().position().z, bridge->endPoint->position().z);
+
+    for (int i = 0; i < 12 * 60 && !bridge->isCanMove; ++i) tw.Frame();
+    ASSERT_TRUE(bridge->isCanMove);
+    ks::GameObject* right = tw->Find("Mode2/JumpControls/JumpRightButton");
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(right->GetComponent<ks::Button>()->Click());
+    EXPECT_TRUE(bridge->isJumping);
+    tw.Seconds(bridge->jumpDuration + 0.05);
+    const Vec3 landed = player->transform().position();
+    EXPECT_NEAR(landed.x, bridge->glasses[1]->originPos.x, 0.05);
+    EXPECT_NEAR(landed.z, bridge->glasses[1]->originPos.z, 0.05);
+    ASSERT_NE(tw->Find("Mode2/JumpControls/JumpLeftButton"), nullptr);
 }
 
 }  // namespace
