@@ -8,6 +8,7 @@
 
 #include "content/GameScene.h"
 #include "content/GameStorage.h"
+#include "content/PlayByPlay.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -87,6 +88,13 @@ int HeadlessHost::RunFrames() {
         frames = std::max(
             frames, static_cast<long long>(std::ceil(
                         options_.screenshotAfter / ks::ControlProtocol::kFrameSeconds - 1e-6)));
+    const bool untilResult = options_.launch.autopilot && options_.frames < 0 && options_.seconds < 0;
+    if (untilResult) {
+        // An autopiloted run with no length of its own plays until a mode ends.
+        const long long limit = std::llround(kAutopilotLimitSeconds / ks::ControlProtocol::kFrameSeconds);
+        for (long long i = 0; i < limit && !PlayByPlay::AnyFinished(world_); ++i) StepFrame();
+        frames = 0;
+    }
     for (long long i = 0; i < frames; ++i) StepFrame();
     char summary[160];
     std::snprintf(summary, sizeof summary,

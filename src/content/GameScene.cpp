@@ -2,6 +2,8 @@
 // the sound pool with synthesized clips, the effect pools, and the light mode's course when its
 // builder is present. Every designer value of these objects is set here.
 #include "content/GameScene.h"
+#include "content/PlayByPlay.h"
+#include "content/bridge/BridgeMode.h"
 
 #include <memory>
 
@@ -552,7 +554,13 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     BuildLightScene(ctx);
     RegisterLightModeTemplate(ctx);
 #endif
+    RegisterBridgeModeTemplate(ctx);
     WireGameManager(gm, ctx, ui);
+    if (launch.playByPlay) {
+        auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();
+        account->gameManager = gm;
+        account->characterManager = ctx.characterManager;
+    }
 }
 
 void LoadGameScene(ks::World& world, const GameLaunch& launch) {

@@ -2,6 +2,8 @@
 // blocks and fallen contestants. Driven by the protocol's "autopilot" op or --autopilot.
 #include "content/light/LightAutopilot.h"
 
+#include "gameflow/GameManager.h"
+
 #include <string>
 
 #include "characters/PlayerBase.h"
@@ -42,7 +44,7 @@ void LightAutopilot::SetOn(bool value) {
     if (on == value) return;
     on = value;
     running = false;
-    if (PlayerBase* player = PlayerBase::Instance.get()) laneX = player->transform().position().x;
+    laneKnown_ = false;  // taken when the race starts: the crowd may not be laid out yet
     if (auto* input = world().FindService<ks::Input>()) input->SetJoystickOverride(false, {});
 }
 
@@ -64,14 +66,39 @@ void LightAutopilot::Hold(float x, float y) {
     world().Service<ks::Input>().SetJoystickOverride(true, ks::Vec2(x, y));
 }
 
+bool LightAutopilot::HandleTutorial() {
+    GameManager* gm = GameManager::Instance.get();
+    const bool shown = gm && gm->tutorialText && gm->tutorialText->activeInHierarchy() &&
+                       !gm->isWin && !gm->isGameOver;
+    if (!shown) {
+        tutorialShown_ = 0;
+        return false;
+    }
+    tutorialShown_ += world().time().deltaTime();
+    if (tutorialShown_ >= tutorialReadSeconds) {
+        tutorialShown_ = 0;
+        ks::Log::Info("Autopilot: tapping play");
+        gm->StartGameFromTut();
+    }
+    return true;
+}
+
 void LightAutopilot::Update() {
     if (!on) return;
+    if (HandleTutorial()) {
+        Hold(0, 0);
+        return;
+    }
     PlayerBase* player = PlayerBase::Instance.get();
     if (!player || player->isDeath || player->isTempDeath || player->isWin || !player->isCanMove) {
         if (running) ks::Log::Info("Autopilot: standing by");
         running = false;
         Hold(0, 0);
         return;
+    }
+    if (!laneKnown_) {
+        laneX = player->transform().position().x;
+        laneKnown_ = true;
     }
     const bool go = AllGreen();
     if (go != running) ks::Log::Info(go ? "Autopilot: green, running" : "Autopilot: red, standing");
@@ -95,6 +122,7 @@ void LightAutopilot::Update() {
 
 KS_REFLECT(LightAutopilot) {
     t.Property("on", &LightAutopilot::IsOn, &LightAutopilot::SetOn);
+    t.Field("tutorialReadSeconds", &LightAutopilot::tutorialReadSeconds);
     t.Field("adminController", &LightAutopilot::adminController);
     t.Field("lookAhead", &LightAutopilot::lookAhead);
     t.Field("avoidMask", &LightAutopilot::avoidMask);

@@ -21,6 +21,8 @@ class LightAutopilot : public ks::Component {
     bool running = false;
     // The lane it keeps to: the player's x when the autopilot was switched on.
     float laneX = 0;
+    // Seconds it looks at the tutorial overlay before tapping play, as a person would.
+    float tutorialReadSeconds = 1.0f;
 
     void Awake() override;
     void OnDestroy() override;
@@ -32,4 +34,8 @@ class LightAutopilot : public ks::Component {
     // True when all six lamps show green.
     [[nodiscard]] bool AllGreen() const;
     void Hold(float x, float y);
+    // Taps play once the tutorial overlay has been up for a moment; true while it is up.
+    bool HandleTutorial();
+    float tutorialShown_ = 0;
+    bool laneKnown_ = false;
 };
