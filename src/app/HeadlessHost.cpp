@@ -88,10 +88,12 @@ int HeadlessHost::RunFrames() {
         frames = std::max(
             frames, static_cast<long long>(std::ceil(
                         options_.screenshotAfter / ks::ControlProtocol::kFrameSeconds - 1e-6)));
-    const bool untilResult = options_.launch.autopilot && options_.frames < 0 && options_.seconds < 0;
+    const bool untilResult =
+        options_.launch.autopilot && options_.frames < 0 && options_.seconds < 0;
     if (untilResult) {
         // An autopiloted run with no length of its own plays until a mode ends.
-        const long long limit = std::llround(kAutopilotLimitSeconds / ks::ControlProtocol::kFrameSeconds);
+        const long long limit =
+            std::llround(kAutopilotLimitSeconds / ks::ControlProtocol::kFrameSeconds);
         for (long long i = 0; i < limit && !PlayByPlay::AnyFinished(world_); ++i) StepFrame();
         frames = 0;
     }

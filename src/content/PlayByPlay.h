@@ -16,7 +16,7 @@ class CharacterBase;
 class PlayByPlay : public ks::Component {
     KS_COMPONENT(PlayByPlay, ks::Component)
 
-public:
+  public:
     ks::Ref<GameManager> gameManager;
     ks::Ref<CharacterManager> characterManager;
     bool finished = false;  // a mode has ended; the headless run may stop
@@ -28,7 +28,7 @@ public:
     // True once the scene's account reports a result (or when there is no account at all).
     static bool AnyFinished(ks::World& world);
 
-private:
+  private:
     void Say(const char* text);
     void SayShot(const CharacterBase& c);
 

@@ -51,8 +51,8 @@ ProgramRun KnockoutBinary::Run(const std::string& args, const std::string& input
         std::filesystem::remove_all(data);
         dataArgs = " --data-dir '" + data.string() + "'";
     }
-    const std::string command = "'" + Path() + "' " + args + dataArgs + " <'" + in + "' >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command =
+        "'" + Path() + "' " + args + dataArgs + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

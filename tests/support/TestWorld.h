@@ -13,7 +13,7 @@
 namespace ks::test {
 
 class TestWorld {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     explicit TestWorld(uint64_t seed = 1);
@@ -33,7 +33,7 @@ public:
     // True once a captured log line equals `text` (lines stay captured).
     static bool Logged(const std::string& text);
 
-private:
+  private:
     World world_;
 };
 

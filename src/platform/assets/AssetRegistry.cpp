@@ -31,7 +31,9 @@ void AssetRegistry::Register(std::string key, Template::Builder builder) {
     templates_.insert_or_assign(key, Template(key, std::move(builder)));
 }
 
-bool AssetRegistry::Has(std::string_view key) const { return templates_.find(key) != templates_.end(); }
+bool AssetRegistry::Has(std::string_view key) const {
+    return templates_.find(key) != templates_.end();
+}
 
 bool AssetRegistry::IsLoaded(std::string_view key) const {
     auto it = loaded_.find(key);

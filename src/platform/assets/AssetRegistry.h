@@ -18,22 +18,23 @@ class Transform;
 
 // A template builds its object tree; the world brings the tree to life once it is built.
 class Template {
-public:
+  public:
     using Builder = std::function<GameObject*(World&)>;
-    Template(std::string key, Builder builder) : key_(std::move(key)), builder_(std::move(builder)) {}
+    Template(std::string key, Builder builder)
+        : key_(std::move(key)), builder_(std::move(builder)) {}
     [[nodiscard]] const std::string& key() const { return key_; }
     // A new instance at `position` and `rotation`, under `parent` (world pose kept).
     GameObject* Instantiate(World& world, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr) const;
     GameObject* Instantiate(World& world) const;
 
-private:
+  private:
     std::string key_;
     Builder builder_;
 };
 
 class AssetRegistry final : public WorldService {
-public:
+  public:
     explicit AssetRegistry(World& world) : world_(world) {}
 
     // Registering a key again replaces the earlier template.
@@ -47,7 +48,7 @@ public:
     void SetLoadFrames(int frames) { loadFrames_ = frames < 1 ? 1 : frames; }
     [[nodiscard]] bool IsLoaded(std::string_view key) const;
 
-private:
+  private:
     World& world_;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, bool, std::less<>> loaded_;

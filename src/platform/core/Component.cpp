@@ -16,9 +16,13 @@ void Component::Reflect(TypeBuilder<Component>& t) {
     t.Property("enabled", &Component::enabled, &Component::SetEnabled);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-World& Component::world() const { return gameObject_->world(); }
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -58,8 +62,8 @@ RoutineHandle Component::Invoke(std::string_view methodName, float delaySeconds)
     for (const MethodInfo* m : Type().FindMethods(methodName))
         if (m->arity == 0) method = m;
     if (!method) {
-        Log::Warning("Invoke: " + Type().Name() + " has no operation '" +
-                     std::string(methodName) + "' without arguments");
+        Log::Warning("Invoke: " + Type().Name() + " has no operation '" + std::string(methodName) +
+                     "' without arguments");
         return {};
     }
     return Invoke(

@@ -36,7 +36,7 @@ template <class T>
 std::unique_ptr<Component> CloneComponent(const T& source);
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);  // a copy belongs to no object yet
     Component& operator=(const Component&) = delete;
@@ -87,7 +87,7 @@ public:
     // Runs the operation registered under `methodName` (no arguments) the same way.
     RoutineHandle Invoke(std::string_view methodName, float delaySeconds);
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     enum : uint8_t { kHasUpdate = 1, kHasLateUpdate = 2, kHasFixedUpdate = 4 };

@@ -27,8 +27,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetLayer(std::string_view layerName) {
     int l = Layers::NameToLayer(layerName);
     if (l < 0) {
-        Log::Warning("GameObject '" + name_ + "': no layer named '" + std::string(layerName) +
-                     "'");
+        Log::Warning("GameObject '" + name_ + "': no layer named '" + std::string(layerName) + "'");
         return;
     }
     layer_ = l;
@@ -47,7 +46,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     world_->OnComponentAttached(c);
 }
 
-size_t GameObject::ChildCount() const { return transform_->children().size(); }
+size_t GameObject::ChildCount() const {
+    return transform_->children().size();
+}
 
 GameObject& GameObject::ChildAt(size_t index) const {
     return transform_->children()[index]->gameObject();

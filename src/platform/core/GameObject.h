@@ -16,7 +16,7 @@ class Transform;
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] GameObject& ChildAt(size_t index) const;
     [[nodiscard]] GameObject* ParentObject() const;
 
-private:
+  private:
     friend class World;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);

@@ -28,8 +28,8 @@ std::array<std::string, Layers::kMaxLayers>& LayerNames() {
 }
 
 std::vector<std::string>& TagNames() {
-    static std::vector<std::string> tags = {"Untagged", "MainCamera", "Player", "Bot",
-                                            "FinishLine", "CandyCell"};
+    static std::vector<std::string> tags = {"Untagged", "MainCamera", "Player",
+                                            "Bot",      "FinishLine", "CandyCell"};
     return tags;
 }
 

@@ -10,7 +10,7 @@
 namespace ks {
 
 class Layers {
-public:
+  public:
     static constexpr int kMaxLayers = 32;
     // Index of a layer by name, or -1 when there is no such layer.
     static int NameToLayer(std::string_view name);
@@ -23,7 +23,7 @@ public:
 };
 
 class Tags {
-public:
+  public:
     static int NameToIndex(std::string_view tag);  // -1 when unknown
     static int Register(std::string_view tag);
 };

@@ -69,7 +69,9 @@ Vec3 DirFromYaw(float yawDegrees) {
     return {std::sin(r), 0, std::cos(r)};
 }
 
-float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 Vec3 Normalized(const Vec3& v) {
     float len = Length(v);
@@ -83,8 +85,12 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDistance) {
     return from + d / len * maxDistance;
 }
 
-bool IsFinite(float f) { return std::isfinite(f); }
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(float f) {
+    return std::isfinite(f);
+}
+bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace math
 }  // namespace ks

@@ -30,10 +30,18 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
 namespace math {
 
-inline Vec3 Forward() { return {0, 0, 1}; }
-inline Vec3 Up() { return {0, 1, 0}; }
-inline Vec3 Right() { return {1, 0, 0}; }
-inline Quat Identity() { return {1, 0, 0, 0}; }
+inline Vec3 Forward() {
+    return {0, 0, 1};
+}
+inline Vec3 Up() {
+    return {0, 1, 0};
+}
+inline Vec3 Right() {
+    return {1, 0, 0};
+}
+inline Quat Identity() {
+    return {1, 0, 0, 0};
+}
 
 // Euler angles in degrees to a rotation, in the engine's z-x-y order.
 Quat FromEuler(const Vec3& eulerDegrees);

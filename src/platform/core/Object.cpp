@@ -43,9 +43,13 @@ Object::Object() : instanceId_(gNextInstanceId++), handle_(ObjectTable::Add(this
 
 Object::Object(const Object&) : Object() {}
 
-Object& Object::operator=(const Object&) { return *this; }
+Object& Object::operator=(const Object&) {
+    return *this;
+}
 
-Object::~Object() { ObjectTable::Remove(handle_); }
+Object::~Object() {
+    ObjectTable::Remove(handle_);
+}
 
 void Object::ReleaseHandle() {
     ObjectTable::Remove(handle_);

@@ -12,7 +12,7 @@ class Object;
 // Process-wide table of live objects. A slot's generation grows each time its object dies, so a
 // handle taken earlier no longer matches and reads null.
 class ObjectTable {
-public:
+  public:
     struct Handle {
         uint32_t index = 0;
         uint32_t generation = 0;  // 0 never names a live object
@@ -26,7 +26,7 @@ public:
         return s.generation == handle.generation ? s.object : nullptr;
     }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -36,7 +36,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&);             // a copy is a new object with its own identity
@@ -48,11 +48,11 @@ public:
     // True from the moment the object is marked for destruction.
     [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
 
-protected:
+  protected:
     // Cuts every weak reference to this object; the object itself lives on until it is freed.
     void ReleaseHandle();
 
-private:
+  private:
     friend class World;
     int instanceId_;
     ObjectTable::Handle handle_;

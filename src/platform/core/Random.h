@@ -9,7 +9,7 @@
 namespace ks {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
     bool Bool() { return Range(0, 1) == 1; }
     uint64_t NextBits();
 
-private:
+  private:
     uint64_t s_[4];
 };
 

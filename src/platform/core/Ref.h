@@ -11,7 +11,7 @@ namespace ks {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? target->Handle() : ObjectTable::Handle{}) {}
@@ -34,7 +34,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { handle_ = {}; }
 
-private:
+  private:
     ObjectTable::Handle handle_;
 };
 

@@ -64,8 +64,7 @@ bool Codec<bool>::Decode(const Json& j, bool& out, const CodecContext&, std::str
 bool Codec<int>::Decode(const Json& j, int& out, const CodecContext&, std::string& err) {
     return ReadInteger(j, out, err);
 }
-bool Codec<unsigned>::Decode(const Json& j, unsigned& out, const CodecContext&,
-                             std::string& err) {
+bool Codec<unsigned>::Decode(const Json& j, unsigned& out, const CodecContext&, std::string& err) {
     return ReadInteger(j, out, err);
 }
 bool Codec<long long>::Decode(const Json& j, long long& out, const CodecContext&,

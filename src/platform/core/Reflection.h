@@ -33,8 +33,7 @@ struct CodecContext {
 };
 
 // References name their target by path; these are implemented by the world.
-Object* FindRefTarget(const CodecContext& ctx, const std::string& path,
-                      bool (*matches)(Object*));
+Object* FindRefTarget(const CodecContext& ctx, const std::string& path, bool (*matches)(Object*));
 std::string RefTargetPath(const Object* target);
 
 // ---- enum names --------------------------------------------------------------------------
@@ -64,11 +63,11 @@ struct Codec {
 template <class T>
 constexpr bool kHasCodec = Codec<T>::supported;
 
-#define KS_SIMPLE_CODEC(Type)                                                             \
-    template <>                                                                           \
-    struct Codec<Type> {                                                                  \
-        static constexpr bool supported = true;                                           \
-        static Json Encode(const Type& v, const CodecContext&) { return Json(v); }        \
+#define KS_SIMPLE_CODEC(Type)                                                                \
+    template <>                                                                              \
+    struct Codec<Type> {                                                                     \
+        static constexpr bool supported = true;                                              \
+        static Json Encode(const Type& v, const CodecContext&) { return Json(v); }           \
         static bool Decode(const Json& j, Type& out, const CodecContext&, std::string& err); \
     };
 KS_SIMPLE_CODEC(bool)
@@ -89,9 +88,7 @@ struct Codec<Vec2> {
 template <>
 struct Codec<Vec3> {
     static constexpr bool supported = true;
-    static Json Encode(const Vec3& v, const CodecContext&) {
-        return Json::array({v.x, v.y, v.z});
-    }
+    static Json Encode(const Vec3& v, const CodecContext&) { return Json::array({v.x, v.y, v.z}); }
     static bool Decode(const Json& j, Vec3& out, const CodecContext&, std::string& err);
 };
 template <>
@@ -251,7 +248,7 @@ struct MethodInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     TypeInfo(std::string name, const TypeInfo* base) : name_(std::move(name)), base_(base) {}
 
     [[nodiscard]] const std::string& Name() const { return name_; }
@@ -269,7 +266,7 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
-private:
+  private:
     std::string name_;
     const TypeInfo* base_;
 };
@@ -319,14 +316,15 @@ template <class Tuple, size_t... I>
 bool DecodeArgs(const Json& args, Tuple& out, const CodecContext& ctx, std::string& err,
                 std::index_sequence<I...>) {
     bool ok = true;
-    ((ok = ok && [&] {
-         using A = std::tuple_element_t<I, Tuple>;
-         if (!Codec<A>::Decode(args[I], std::get<I>(out), ctx, err)) {
-             err = "argument " + std::to_string(I) + ": " + err;
-             return false;
-         }
-         return true;
-     }()),
+    ((ok = ok &&
+           [&] {
+               using A = std::tuple_element_t<I, Tuple>;
+               if (!Codec<A>::Decode(args[I], std::get<I>(out), ctx, err)) {
+                   err = "argument " + std::to_string(I) + ": " + err;
+                   return false;
+               }
+               return true;
+           }()),
      ...);
     return ok;
 }
@@ -335,7 +333,7 @@ bool DecodeArgs(const Json& args, Tuple& out, const CodecContext& ctx, std::stri
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -379,8 +377,7 @@ public:
             return Codec<V>::Encode((detail::Self<T>(self)->*getter)(), ctx);
         };
         if (setter) {
-            f.set = [setter](void* self, const Json& j, const CodecContext& ctx,
-                             std::string& err) {
+            f.set = [setter](void* self, const Json& j, const CodecContext& ctx, std::string& err) {
                 std::decay_t<S> tmp{};
                 if (!Codec<std::decay_t<S>>::Decode(j, tmp, ctx, err)) return false;
                 (detail::Self<T>(self)->*setter)(std::move(tmp));
@@ -410,7 +407,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class R, class... A, class Call>
     void AddMethod(std::string name, Call call) {
         static_assert((kHasCodec<std::decay_t<A>> && ...), "argument type has no JSON codec");
@@ -424,8 +421,7 @@ private:
                 return false;
             }
             std::tuple<std::decay_t<A>...> decoded;
-            if (!detail::DecodeArgs(args, decoded, ctx, err,
-                                    std::index_sequence_for<A...>{}))
+            if (!detail::DecodeArgs(args, decoded, ctx, err, std::index_sequence_for<A...>{}))
                 return false;
             T* obj = detail::Self<T>(self);
             if constexpr (std::is_void_v<R>) {
@@ -527,42 +523,44 @@ TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
 }  // namespace ks
 
 // Names of an enum's values, in value order from 0. Use at global scope.
-#define KS_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                 \
-    struct ks::EnumNames<E> {                                                   \
-        static constexpr bool defined = true;                                   \
-        static constexpr std::array names = {__VA_ARGS__};                      \
+#define KS_ENUM_NAMES(E, ...)                              \
+    template <>                                            \
+    struct ks::EnumNames<E> {                              \
+        static constexpr bool defined = true;              \
+        static constexpr std::array names = {__VA_ARGS__}; \
     };
 
 // In a component class body: its type information, its copy and its reflection hook.
-#define KS_COMPONENT(T, BaseT)                                                   \
-public:                                                                          \
-    using Super = BaseT;                                                         \
-    static const ::ks::TypeInfo& StaticType();                                   \
-    const ::ks::TypeInfo& Type() const override { return StaticType(); }         \
-    std::unique_ptr<::ks::Component> Clone() const override {                    \
-        return ::ks::CloneComponent<T>(*this);                                   \
-    }                                                                            \
-    static void Reflect(::ks::TypeBuilder<T>& t);                                \
-                                                                                 \
-private:
+#define KS_COMPONENT(T, BaseT)                                \
+  public:                                                     \
+    using Super = BaseT;                                      \
+    static const ::ks::TypeInfo& StaticType();                \
+    const ::ks::TypeInfo& Type() const override {             \
+        return StaticType();                                  \
+    }                                                         \
+    std::unique_ptr<::ks::Component> Clone() const override { \
+        return ::ks::CloneComponent<T>(*this);                \
+    }                                                         \
+    static void Reflect(::ks::TypeBuilder<T>& t);             \
+                                                              \
+  private:
 
-#define KS_REFLECT(T)                                                                  \
-    const ::ks::TypeInfo& T::StaticType() {                                            \
+#define KS_REFLECT(T)                                                                           \
+    const ::ks::TypeInfo& T::StaticType() {                                                     \
         static const ::ks::TypeInfo info = ::ks::BuildTypeInfo<T>(#T, &T::Super::StaticType()); \
-        return info;                                                                   \
-    }                                                                                  \
+        return info;                                                                            \
+    }                                                                                           \
     void T::Reflect([[maybe_unused]] ::ks::TypeBuilder<T>& t)
 
 // In a plain record (a struct of designer values): its reflection.
-#define KS_RECORD(T)                                 \
-public:                                              \
-    static const ::ks::TypeInfo& StaticType();       \
+#define KS_RECORD(T)                           \
+  public:                                      \
+    static const ::ks::TypeInfo& StaticType(); \
     static void Reflect(::ks::TypeBuilder<T>& t);
 
-#define KS_REFLECT_RECORD(T)                                                     \
-    const ::ks::TypeInfo& T::StaticType() {                                      \
-        static const ::ks::TypeInfo info = ::ks::BuildTypeInfo<T>(#T, nullptr);   \
-        return info;                                                             \
-    }                                                                            \
+#define KS_REFLECT_RECORD(T)                                                    \
+    const ::ks::TypeInfo& T::StaticType() {                                     \
+        static const ::ks::TypeInfo info = ::ks::BuildTypeInfo<T>(#T, nullptr); \
+        return info;                                                            \
+    }                                                                           \
     void T::Reflect([[maybe_unused]] ::ks::TypeBuilder<T>& t)

@@ -11,8 +11,7 @@ namespace ks {
 KS_REFLECT(Transform) {
     t.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
         .Property("position", &Transform::position, &Transform::SetPosition)
-        .Property("localEulerAngles", &Transform::localEulerAngles,
-                  &Transform::SetLocalEulerAngles)
+        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
         .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
         .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
         .Property("forward", &Transform::forward)
@@ -60,7 +59,9 @@ Mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -168,7 +169,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(1u << 30)); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(1u << 30));
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;

@@ -13,7 +13,7 @@ namespace ks {
 class Transform final : public Component {
     KS_COMPONENT(Transform, Component)
 
-public:
+  public:
     Transform() = default;
     Transform(const Transform& other);  // copies the pose, not the place in the hierarchy
 
@@ -73,7 +73,7 @@ public:
     // teleport from its own write-back.
     [[nodiscard]] uint32_t version() const { return version_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     void DetachFromParent();

@@ -29,8 +29,8 @@ World::~World() {
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     if (parent && parent->IsDestroyed()) {
         // Its parent's memory goes at the end of this frame; a child would be left hanging.
-        Log::Warning("World: '" + name + "' cannot be made under the destroyed '" +
-                     parent->name() + "'; it is made as a root and destroyed with it");
+        Log::Warning("World: '" + name + "' cannot be made under the destroyed '" + parent->name() +
+                     "'; it is made as a root and destroyed with it");
         GameObject* orphan = CreateObject(std::move(name));
         MarkDestroyed(*orphan);
         return orphan;
@@ -271,7 +271,9 @@ void World::FlushDestroyed() {
 
 // ---- construction and copies --------------------------------------------------------------
 
-void World::BeginConstruction() { ++constructionDepth_; }
+void World::BeginConstruction() {
+    ++constructionDepth_;
+}
 
 void World::EndConstruction() {
     if (constructionDepth_ == 0) {
@@ -315,8 +317,7 @@ void World::CopyTree(const GameObject& from, GameObject* toParent, GameObject*& 
         map[c.get()] = copy->AddComponent(std::move(clone));
     }
     for (Transform* child : from.transform_->children_)
-        if (!child->gameObject().IsDestroyed())
-            CopyTree(child->gameObject(), copy, root, map);
+        if (!child->gameObject().IsDestroyed()) CopyTree(child->gameObject(), copy, root, map);
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
@@ -355,7 +356,8 @@ void World::FindAll(std::string_view path, std::vector<GameObject*>& out) const 
     if (path.empty()) return;
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     std::vector<Transform*> level;
     for (Transform* r : roots_)
         if (!r->gameObject().IsDestroyed() && r->gameObject().name() == first) level.push_back(r);
@@ -395,8 +397,7 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     for (size_t i = 0; i < roots_.size(); ++i) walk(roots_[i]);
 }
 
-Object* FindRefTarget(const CodecContext& ctx, const std::string& path,
-                      bool (*matches)(Object*)) {
+Object* FindRefTarget(const CodecContext& ctx, const std::string& path, bool (*matches)(Object*)) {
     if (!ctx.world) return nullptr;
     GameObject* o = ctx.world->Find(path);
     if (!o) return nullptr;
@@ -424,7 +425,9 @@ void World::LoadScene(std::string name, SceneBuilder builder) {
     EndConstruction();
 }
 
-void World::ReloadScene() { reloadRequested_ = true; }
+void World::ReloadScene() {
+    reloadRequested_ = true;
+}
 
 void World::UnloadScene() {
     for (auto& s : serviceOrder_) s->OnSceneUnload(*this);

@@ -24,14 +24,14 @@ class World;
 // A subsystem owned by the world, made on first use with World::Service<T>(). The frame loop
 // calls its hooks at fixed moments (see time/FrameLoop.cpp), services in creation order.
 class WorldService {
-public:
+  public:
     virtual ~WorldService() = default;
-    virtual void OnFrameStart(World&) {}       // before anything else: input
+    virtual void OnFrameStart(World&) {}        // before anything else: input
     virtual void OnFixedStep(World&, float) {}  // after FixedUpdate: physics and its callbacks
-    virtual void OnAfterTweens(World&) {}      // animators, particles
-    virtual void OnAfterLateUpdate(World&) {}  // camera rig, audio
-    virtual void OnEndOfFrame(World&) {}       // after destruction: rendering
-    virtual void OnSceneUnload(World&) {}      // objects are about to go
+    virtual void OnAfterTweens(World&) {}       // animators, particles
+    virtual void OnAfterLateUpdate(World&) {}   // camera rig, audio
+    virtual void OnEndOfFrame(World&) {}        // after destruction: rendering
+    virtual void OnSceneUnload(World&) {}       // objects are about to go
 };
 
 struct WorldConfig {
@@ -39,7 +39,7 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -54,8 +54,8 @@ public:
     // A deep copy of `original`'s tree: every component is copied, and references into the
     // copied tree are moved to the copies.
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject* Instantiate(const GameObject& original, const Vec3& position,
-                            const Quat& rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
 
     // While under construction, new objects and components get no lifecycle calls; when the
     // outermost construction ends, every object made meanwhile is brought to life.
@@ -113,7 +113,7 @@ public:
     void OnObjectActiveChanged(GameObject& object);
     void OnComponentEnabledChanged(Component& c);
 
-private:
+  private:
     friend void RunFrame(World& world, double realDeltaSeconds);
     friend class Transform;
     enum List { kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2 };

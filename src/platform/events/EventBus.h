@@ -25,7 +25,7 @@ struct EventToken {
 
 template <class E>
 class EventBus final : public WorldService {
-public:
+  public:
     using Handler = std::function<void(void*)>;
 
     explicit EventBus(World&) {}
@@ -82,7 +82,7 @@ public:
 
     void OnSceneUnload(World&) override { lists_.clear(); }
 
-private:
+  private:
     struct Entry {
         EventToken token;
         Handler handler;
@@ -104,8 +104,7 @@ private:
 
     void Compact() {
         if (!dirty_) return;
-        for (auto& l : lists_)
-            std::erase_if(l, [](const Entry& e) { return !e.token; });
+        for (auto& l : lists_) std::erase_if(l, [](const Entry& e) { return !e.token; });
         dirty_ = false;
     }
 

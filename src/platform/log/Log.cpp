@@ -26,10 +26,14 @@ Capture& TheCapture() {
 
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return spdlog::level::debug;
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -64,10 +68,18 @@ void Write(LogLevel level, std::string_view text) {
     if (console.enabled) console.logger->log(ToSpd(level), "{}", text);
 }
 
-void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+void Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 std::vector<LogLine> Drain(LogLevel minimum) {
     Capture& c = TheCapture();
@@ -94,15 +106,23 @@ void ClearCapture() {
     c.lines.clear();
 }
 
-void SetConsoleLevel(LogLevel level) { TheConsole().logger->set_level(ToSpd(level)); }
-void SetConsoleEnabled(bool enabled) { TheConsole().enabled = enabled; }
+void SetConsoleLevel(LogLevel level) {
+    TheConsole().logger->set_level(ToSpd(level));
+}
+void SetConsoleEnabled(bool enabled) {
+    TheConsole().enabled = enabled;
+}
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }

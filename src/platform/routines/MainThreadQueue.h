@@ -10,7 +10,7 @@
 namespace ks {
 
 class MainThreadQueue {
-public:
+  public:
     // Thread-safe. The call runs in the routine phase of a later frame.
     void Post(std::function<void()> fn);
     // Main thread only: runs no earlier than the routine phase of frame `frame`.
@@ -20,7 +20,7 @@ public:
     [[nodiscard]] size_t Pending() const;
     void Clear();
 
-private:
+  private:
     struct Item {
         std::function<void()> fn;
         int64_t frame = 0;

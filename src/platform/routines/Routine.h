@@ -23,7 +23,7 @@ struct WaitRequest {
 };
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         Routine get_return_object() {
@@ -51,7 +51,7 @@ public:
     }
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

@@ -10,7 +10,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;  // float frame times summed in double
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -77,20 +79,31 @@ void RoutineScheduler::Schedule(Entry& e, const WaitRequest& wait) {
     e.fromFrame = time_.frameCount();
     e.predicate = wait.predicate;
     switch (wait.kind) {
-        case WaitKind::Seconds: e.wakeAt = time_.time() + wait.seconds; break;
-        case WaitKind::RealSeconds: e.wakeAt = time_.unscaledTime() + wait.seconds; break;
-        default: e.wakeAt = 0; break;
+        case WaitKind::Seconds:
+            e.wakeAt = time_.time() + wait.seconds;
+            break;
+        case WaitKind::RealSeconds:
+            e.wakeAt = time_.unscaledTime() + wait.seconds;
+            break;
+        default:
+            e.wakeAt = 0;
+            break;
     }
 }
 
 bool RoutineScheduler::Ready(const Entry& e) const {
     if (e.dead || e.running || e.fromFrame >= time_.frameCount()) return false;
     switch (e.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return time_.time() + kTimeEpsilon >= e.wakeAt;
-        case WaitKind::RealSeconds: return time_.unscaledTime() + kTimeEpsilon >= e.wakeAt;
-        case WaitKind::Until: return e.predicate && e.predicate();
-        case WaitKind::FixedStep: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return time_.time() + kTimeEpsilon >= e.wakeAt;
+        case WaitKind::RealSeconds:
+            return time_.unscaledTime() + kTimeEpsilon >= e.wakeAt;
+        case WaitKind::Until:
+            return e.predicate && e.predicate();
+        case WaitKind::FixedStep:
+            return false;
     }
     return false;
 }

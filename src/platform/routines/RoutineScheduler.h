@@ -14,7 +14,7 @@ class Component;
 class Time;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -37,11 +37,11 @@ public:
     void ResumeFixedStep();
     void Clear();
 
-private:
+  private:
     struct Entry {
         uint64_t id = 0;
         Component* owner = nullptr;
-        Routine::Handle handle;       // empty for an invoke
+        Routine::Handle handle;        // empty for an invoke
         std::function<void()> invoke;  // empty for a routine
         WaitKind kind = WaitKind::NextFrame;
         double wakeAt = 0;

@@ -74,8 +74,11 @@ void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus
     MainThreadQueue& queue = world_.mainThread();
     if (deterministic_) {
         const DependencyStatus status = CheckStatus(dir, urlOk);
-        queue.PostForFrame([done = std::move(done), status] { if (done) done(status); },
-                           world_.time().frameCount() + 1);
+        queue.PostForFrame(
+            [done = std::move(done), status] {
+                if (done) done(status);
+            },
+            world_.time().frameCount() + 1);
         return;
     }
     if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);

@@ -6,7 +6,9 @@
 
 namespace ks {
 
-void World::Step(double realDeltaSeconds) { RunFrame(*this, realDeltaSeconds); }
+void World::Step(double realDeltaSeconds) {
+    RunFrame(*this, realDeltaSeconds);
+}
 
 // The frame, in the order every component relies on:
 //   1. advance the clock and apply input (services' OnFrameStart)
@@ -81,9 +83,15 @@ void World::RunList(List list) {
         Component* c = v[i];
         if (!c || !c->started_) continue;
         switch (list) {
-            case kUpdate: c->Update(); break;
-            case kLateUpdate: c->LateUpdate(); break;
-            case kFixedUpdate: c->FixedUpdate(); break;
+            case kUpdate:
+                c->Update();
+                break;
+            case kLateUpdate:
+                c->LateUpdate();
+                break;
+            case kFixedUpdate:
+                c->FixedUpdate();
+                break;
         }
         if (!(c->hooks_ & bit) && c->listSlot_[list] >= 0) {
             v[static_cast<size_t>(c->listSlot_[list])] = nullptr;

@@ -7,7 +7,7 @@
 namespace ks {
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -31,7 +31,7 @@ public:
     int TakeFixedSteps();  // how many fixed steps this frame owes, at most the cap
     void SetInFixedStep(bool on) { inFixedStep_ = on; }
 
-private:
+  private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = kFixedDeltaTime;

@@ -6,7 +6,6 @@
 
 namespace ks {
 
-
 namespace {
 
 template <class T>
@@ -24,13 +23,13 @@ Color LerpValue<Color>(const Color& a, const Color& b, float e) {
 
 template <class T>
 class ValueTrack final : public TweenTrack {
-public:
+  public:
     ValueTrack(std::function<T()> get, std::function<void(T)> set, T end)
         : get_(std::move(get)), set_(std::move(set)), end_(end) {}
     void Begin() override { start_ = get_(); }
     void Apply(float e, float) override { set_(e >= 1 ? end_ : LerpValue(start_, end_, e)); }
 
-private:
+  private:
     std::function<T()> get_;
     std::function<void(T)> set_;
     T start_{};
@@ -102,11 +101,9 @@ TweenRegistry::Handle TweenRegistry::To(std::function<Quat()> get, std::function
                                         Quat end, float duration) {
     return Add(std::make_unique<ValueTrack<Quat>>(std::move(get), std::move(set), end), duration);
 }
-TweenRegistry::Handle TweenRegistry::To(std::function<Color()> get,
-                                        std::function<void(Color)> set, Color end,
-                                        float duration) {
-    return Add(std::make_unique<ValueTrack<Color>>(std::move(get), std::move(set), end),
-               duration);
+TweenRegistry::Handle TweenRegistry::To(std::function<Color()> get, std::function<void(Color)> set,
+                                        Color end, float duration) {
+    return Add(std::make_unique<ValueTrack<Color>>(std::move(get), std::move(set), end), duration);
 }
 
 void TweenRegistry::Update(float dt) {
@@ -232,7 +229,9 @@ TweenRegistry::Handle& TweenRegistry::Handle::OnComplete(std::function<void()> f
     if (auto* t = Get()) t->onComplete = std::move(fn);
     return *this;
 }
-bool TweenRegistry::Handle::IsActive() const { return Get() != nullptr; }
+bool TweenRegistry::Handle::IsActive() const {
+    return Get() != nullptr;
+}
 void TweenRegistry::Handle::Kill() {
     if (Get()) registry_->Release(index_);
 }

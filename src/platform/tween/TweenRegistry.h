@@ -23,7 +23,7 @@ class Time;
 // What a tween moves: it reads its start value when the tween first runs, then applies eased
 // progress. `e` is eased progress, `t` linear progress, both in [0, 1].
 class TweenTrack {
-public:
+  public:
     virtual ~TweenTrack() = default;
     virtual void Begin() = 0;
     virtual void Apply(float e, float t) = 0;
@@ -48,10 +48,10 @@ struct TweenState {
 };
 
 class TweenRegistry {
-public:
+  public:
     // Chainable settings of one tween; harmless once the tween has ended.
     class Handle {
-    public:
+      public:
         Handle() = default;
         Handle& SetEase(Ease ease);
         Handle& SetId(std::string id);
@@ -62,7 +62,7 @@ public:
         [[nodiscard]] bool IsActive() const;
         void Kill();  // without completing
 
-    private:
+      private:
         friend class TweenRegistry;
         Handle(TweenRegistry* r, uint32_t index, uint64_t serial)
             : registry_(r), index_(index), serial_(serial) {}
@@ -93,7 +93,7 @@ public:
     [[nodiscard]] bool IsTweening(int id) const;
     [[nodiscard]] size_t ActiveCount() const { return active_; }
 
-private:
+  private:
     friend class Handle;
     uint32_t Allocate();
     void Release(uint32_t index);

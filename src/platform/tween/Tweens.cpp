@@ -8,7 +8,7 @@ namespace ks::Tweens {
 namespace {
 
 class JumpTrack final : public TweenTrack {
-public:
+  public:
     JumpTrack(Transform& t, Vec3 end, float height) : t_(t), end_(end), height_(height) {}
     void Begin() override { start_ = t_.position(); }
     void Apply(float e, float t) override {
@@ -17,14 +17,16 @@ public:
         t_.SetPosition(t >= 1 ? end_ : p);
     }
 
-private:
+  private:
     Transform& t_;
     Vec3 start_{0};
     Vec3 end_;
     float height_;
 };
 
-TweenRegistry& Registry(Transform& t) { return t.gameObject().world().tweens(); }
+TweenRegistry& Registry(Transform& t) {
+    return t.gameObject().world().tweens();
+}
 
 }  // namespace
 

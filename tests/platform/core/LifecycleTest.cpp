@@ -14,7 +14,7 @@ namespace {
 class Recorder : public Component {
     KS_COMPONENT(Recorder, Component)
 
-public:
+  public:
     Recorder() = default;
     std::string label;
     std::vector<std::string>* journal = nullptr;
@@ -28,13 +28,15 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (journal) journal->push_back(label + "." + hook);
     }
 };
 
-KS_REFLECT(Recorder) { t.Field("label", &Recorder::label); }
+KS_REFLECT(Recorder) {
+    t.Field("label", &Recorder::label);
+}
 
 Recorder* AddRecorder(GameObject* o, std::string label, std::vector<std::string>& journal) {
     auto* r = o->AddComponent<Recorder>();
@@ -74,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                           tw->EndConstruction();
                           return Journal{"r.Awake", "r.OnEnable", "c.Awake", "c.OnEnable"};
                       }},
-        LifecycleCase{"start_runs_next_frame_before_update",
-                      [](test::TestWorld& tw, Journal& j) {
-                          tw->BeginConstruction();
-                          AddRecorder(tw.Make("o"), "a", j);
-                          tw->EndConstruction();
-                          tw.Frame();  // 1/60 s: no fixed step owed yet
-                          return Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
-                                         "a.LateUpdate"};
-                      }},
+        LifecycleCase{
+            "start_runs_next_frame_before_update",
+            [](test::TestWorld& tw, Journal& j) {
+                tw->BeginConstruction();
+                AddRecorder(tw.Make("o"), "a", j);
+                tw->EndConstruction();
+                tw.Frame();  // 1/60 s: no fixed step owed yet
+                return Journal{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"};
+            }},
         LifecycleCase{"fixed_step_comes_before_update",
                       [](test::TestWorld& tw, Journal& j) {
                           auto* o = tw.Make("o");
@@ -101,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                           j.clear();
                           root->SetActive(false);
                           root->SetActive(true);
-                          return Journal{"r.OnDisable", "c.OnDisable", "r.OnEnable",
-                                         "c.OnEnable"};
+                          return Journal{"r.OnDisable", "c.OnDisable", "r.OnEnable", "c.OnEnable"};
                       }},
         LifecycleCase{"inactive_object_wakes_when_shown",
                       [](test::TestWorld& tw, Journal& j) {
@@ -139,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                           j.clear();
                           tw.Frame();
                           // The copy starts first, then both take the frame's steps.
-                          return Journal{"a.Start",  "a.FixedUpdate", "a.FixedUpdate",
-                                         "a.Update", "a.Update",      "a.LateUpdate",
-                                         "a.LateUpdate"};
+                          return Journal{"a.Start",  "a.FixedUpdate", "a.FixedUpdate", "a.Update",
+                                         "a.Update", "a.LateUpdate",  "a.LateUpdate"};
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
