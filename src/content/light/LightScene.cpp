@@ -1,6 +1,7 @@
 // The light mode's content: the referee doll, the crowd, the finish and starting lines, the
 // layer matrix, and the course template with its camera pose. Every designer value lives here.
 #include "content/light/LightScene.h"
+#include "content/light/WarningFlash.h"
 
 #include <memory>
 #include <string>
@@ -164,8 +165,8 @@ std::shared_ptr<ks::AnimatorController> ContestantController() {
 std::shared_ptr<ks::AnimatorController> WarningController() {
     auto c = std::make_shared<ks::AnimatorController>("Warning");
     c->AddTrigger("Active");
-    c->AddState("Hidden", 1.0f, true);
-    c->AddState("Flash", 1.0f).Behaviour(std::make_shared<WarningSm>());
+    c->AddState("Hidden", 1.0f, true).Event(0.0f, "FlashOff");
+    c->AddState("Flash", 1.0f).Event(0.0f, "FlashOn").Behaviour(std::make_shared<WarningSm>());
     c->SetDefaultState("Hidden");
     c->AddAnyStateTransition("Flash").When("Active", ks::AnimatorConditionMode::If);
     c->AddTransition("Flash", "Hidden").ExitTime(1.0f);
@@ -268,7 +269,12 @@ void BuildReferee(SceneContext& ctx) {
         rt->anchorMin = Vec2(0, 0);
         rt->anchorMax = Vec2(1, 1);
         rt->sizeDelta = Vec2(0, 0);
-        warning->AddComponent<ks::Image>()->color = Color{1, 0, 0, 0.25f};
+        auto* image = warning->AddComponent<ks::Image>();
+        image->color = Color{1, 0, 0, 0};  // shown only while the flash plays
+        image->raycastTarget = false;
+        auto* flash = warning->AddComponent<WarningFlash>();
+        flash->image = image;
+        flash->flashColor = Color{1, 0, 0, 0.25f};
         auto* anim = warning->AddComponent<ks::Animator>();
         anim->SetController(WarningController());
         admin->warningImgAnim = anim;
