@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/tween/TweenRegistry.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 
@@ -213,14 +214,7 @@ void BotController::SetBotMoveState(bool _isMoving) {
 
 void BotController::DelayStopFromPause() {
     ks::Ref<BotController> self(this);
-    world()
-        .tweens()
-        .To([self] { return self ? self->scaleSpeed : 0.0f; },
-            [self](float v) {
-                if (self) self->scaleSpeed = v;
-            },
-            0.0f, world().random().Range(0.2f, 0.4f))
-        .SetTarget(this)
+    ks::Tweens::Field(*this, &BotController::scaleSpeed, 0.0f, world().random().Range(0.2f, 0.4f))
         .OnComplete([self] {
             BotController* b = self.get();
             if (!b) return;
@@ -253,15 +247,8 @@ void BotController::StartSlowDown() {
     const float currentVelo = ks::math::Length(Velocity());
     const float speedMove = baseData ? baseData->speedMove : CharacterBaseData{}.speedMove;
     ks::Ref<BotController> self(this);
-    world()
-        .tweens()
-        .To([self] { return self ? self->scaleSpeed : 0.0f; },
-            [self](float v) {
-                if (self) self->scaleSpeed = v;
-            },
-            0.0f, world().random().Range(0.3f, 0.5f))
+    ks::Tweens::Field(*this, &BotController::scaleSpeed, 0.0f, world().random().Range(0.3f, 0.5f))
         .SetId(gameObject().GetInstanceID())
-        .SetTarget(this)
         .OnUpdate([self, currentVelo, speedMove] {
             BotController* b = self.get();
             if (!b) return;

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenRegistry.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -69,13 +70,7 @@ void PlayerBase::Update() {
     scaleSpeed = tempScaleSpeed;
     const float currentVelo = ks::math::Length(Velocity());
     ks::Ref<PlayerBase> self(this);
-    world()
-        .tweens()
-        .To([self] { return self ? self->scaleSpeed : 0.0f; },
-            [self](float s) {
-                if (self) self->scaleSpeed = s;
-            },
-            0.0f, 0.1f)
+    ks::Tweens::Field(*this, &PlayerBase::scaleSpeed, 0.0f, 0.1f)
         .SetEase(ks::Ease::Linear)
         .SetId(gameObject().GetInstanceID())
         .SetTarget(this)

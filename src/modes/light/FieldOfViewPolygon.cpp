@@ -154,14 +154,7 @@ void FieldOfViewPolygon::StartScan() {
 
 void FieldOfViewPolygon::SetStateInit() {
     viewAngle = 0;
-    ks::Ref<FieldOfViewPolygon> self(this);
-    world()
-        .tweens()
-        .To([self] { return self ? self->viewAngle : 0.0f; },
-            [self](float v) {
-                if (FieldOfViewPolygon* f = self.get()) f->viewAngle = v;
-            },
-            initAngle, 0.5f)
+    ks::Tweens::Field(*this, &FieldOfViewPolygon::viewAngle, initAngle, 0.5f)
         .SetEase(ks::Ease::OutCubic)
         .SetId(gameObject().GetInstanceID());
 }
@@ -174,14 +167,7 @@ ks::Routine FieldOfViewPolygon::DelaySetStatePrepareScaleScan() {
 
 void FieldOfViewPolygon::SetStatePrepareScan() {
     const float target = world().random().Range(minPrepareScanAngle, maxPrepareScanAngle);
-    ks::Ref<FieldOfViewPolygon> self(this);
-    world()
-        .tweens()
-        .To([self] { return self ? self->viewAngle : 0.0f; },
-            [self](float v) {
-                if (FieldOfViewPolygon* f = self.get()) f->viewAngle = v;
-            },
-            target, 1.0f)
+    ks::Tweens::Field(*this, &FieldOfViewPolygon::viewAngle, target, 1.0f)
         .SetEase(ks::Ease::OutCubic)
         .SetId(gameObject().GetInstanceID());
 }
