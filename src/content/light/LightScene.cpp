@@ -162,6 +162,16 @@ std::shared_ptr<ks::AnimatorController> ContestantController() {
     return c;
 }
 
+// A soft thud on sand, shared by every contestant's footstep source.
+std::shared_ptr<ks::AudioClip> FootstepClip() {
+    static const std::shared_ptr<ks::AudioClip> clip = [] {
+        ks::Synth synth(48000, 7);
+        return synth.MakeClip(
+            "Footstep", synth.Noise(0.07f, 0.35f, ks::Envelope{0.005f, 0.03f, 0.3f, 0.03f}, 0.85f));
+    }();
+    return clip;
+}
+
 std::shared_ptr<ks::AnimatorController> WarningController() {
     auto c = std::make_shared<ks::AnimatorController>("Warning");
     c->AddTrigger("Active");
@@ -205,7 +215,7 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
     auto* anim = model->AddComponent<ks::Animator>();
     anim->SetController(controller);
-    model->AddComponent<ks::AudioSource>();
+    model->AddComponent<ks::AudioSource>()->clip = FootstepClip();
     model->AddComponent<Relay>();
 
     auto* c = root->AddComponent<C>();
