@@ -33,12 +33,12 @@ void Describe(Collision& c, Collider& other) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-    pairs_.reserve(1024);
-    sorted_.reserve(1024);
-    previous_.reserve(1024);
-    next_.reserve(1024);
-    exits_.reserve(256);
-    events_.reserve(1024);
+    pairs_.reserve(8192);
+    sorted_.reserve(8192);
+    previous_.reserve(8192);
+    next_.reserve(8192);
+    exits_.reserve(2048);
+    events_.reserve(8192);
 }
 
 void ContactTracker::BeginStep() {
