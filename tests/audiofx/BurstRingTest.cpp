@@ -1,0 +1,53 @@
+// The rings of pooled bursts: the cursor wraps, a request while every element is busy restarts
+// the oldest, and a single-element ring restarts its one burst at the new place.
+#include <gtest/gtest.h>
+
+#include "audiofx/ObjectPooling.h"
+#include "audiofx/PoolingParticleElement.h"
+#include "content/GameScene.h"
+#include "platform/core/World.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+class BurstRingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadGameScene(tw.world(), GameLaunch{});
+        tw.Frames(2);
+        pools = ObjectPooling::Instance.get();
+        ASSERT_NE(pools, nullptr);
+        ASSERT_GE(pools->hitAttacks.size(), 2u);
+    }
+    ks::test::TestWorld tw;
+    ObjectPooling* pools = nullptr;
+};
+
+TEST_F(BurstRingTest, CursorWrapsAndTheOldestBurstIsRestartedWhereAsked) {
+    const int n = static_cast<int>(pools->hitAttacks.size());
+    for (int i = 0; i < n; ++i) pools->AssignHitAttackEffect(ks::Vec3(static_cast<float>(i), 0, 0));
+    EXPECT_EQ(pools->GetHitAttackIndex(), 0);  // wrapped after the last element
+    for (const auto& e : pools->hitAttacks) EXPECT_TRUE(e->gameObject().activeSelf());
+    // Every element is busy: the next request takes the first one again, at its new place.
+    pools->AssignHitAttackEffect(ks::Vec3(0, 0, 42));
+    EXPECT_EQ(pools->GetHitAttackIndex(), 1);
+    EXPECT_EQ(pools->hitAttacks[0]->transform().position(), ks::Vec3(0, 0, 42));
+    EXPECT_TRUE(pools->hitAttacks[0]->gameObject().activeSelf());
+}
+
+TEST_F(BurstRingTest, OneElementRingRestartsTheSameBurstAtTheSecondPlace) {
+    pools->glassBreaks.resize(1);
+    pools->SetGlassBreakIndex(0);
+    PoolingParticleElement* only = pools->glassBreaks[0].get();
+    ASSERT_NE(only, nullptr);
+    pools->AssignGlassBreakEffect(ks::Vec3(1, 2, 3));
+    pools->AssignGlassBreakEffect(ks::Vec3(4, 5, 6));
+    EXPECT_EQ(pools->GetGlassBreakIndex(), 0);
+    EXPECT_EQ(only->transform().position(), ks::Vec3(4, 5, 6));
+    EXPECT_TRUE(only->gameObject().activeSelf());
+    // Reused while shown, it keeps no self-hide of its own until the ring comes round again.
+    tw.Seconds(only->lifeTime + 0.5);
+    EXPECT_TRUE(only->gameObject().activeSelf());
+}
+
+}  // namespace
