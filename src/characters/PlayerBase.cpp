@@ -73,7 +73,6 @@ void PlayerBase::Update() {
     ks::Tweens::Field(*this, &PlayerBase::scaleSpeed, 0.0f, 0.1f)
         .SetEase(ks::Ease::Linear)
         .SetId(gameObject().GetInstanceID())
-        .SetTarget(this)
         .OnUpdate([self, currentMoveSpeed, currentVelo, speedMove] {
             PlayerBase* p = self.get();
             if (!p) return;
