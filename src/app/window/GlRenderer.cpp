@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -30,6 +31,26 @@
 #include "platform/ui/Text.h"
 
 namespace {
+
+// A vertex array over one buffer of interleaved float attributes, numbered from 0 in order.
+struct FloatAttribute {
+    GLint size;
+    size_t offset;
+};
+void MakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride,
+                     std::initializer_list<FloatAttribute> attributes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    GLuint index = 0;
+    for (const FloatAttribute& a : attributes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, a.size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(a.offset));
+        ++index;
+    }
+}
 
 // Bodies are written so that "#version 300 es" plus precision lines would compile them too.
 const char* kMeshVs = R"(
@@ -155,33 +176,10 @@ GlRenderer::GlRenderer(const std::string& fontFile) {
     uUiProj_ = glGetUniformLocation(uiProgram_, "uProj");
     uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
 
-    glGenVertexArrays(1, &fxVao_);
-    glGenBuffers(1, &fxVbo_);
-    glBindVertexArray(fxVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-    const GLsizei fxStride = sizeof(FxVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, fxStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, fxStride,
-                          reinterpret_cast<void*>(offsetof(FxVertex, nx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, fxStride,
-                          reinterpret_cast<void*>(offsetof(FxVertex, r)));
-
-    glGenVertexArrays(1, &uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const GLsizei uiStride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    MakeVertexArray(fxVao_, fxVbo_, sizeof(FxVertex),
+                    {{3, 0}, {3, offsetof(FxVertex, nx)}, {4, offsetof(FxVertex, r)}});
+    MakeVertexArray(uiVao_, uiVbo_, sizeof(UiVertex),
+                    {{2, 0}, {2, offsetof(UiVertex, u)}, {4, offsetof(UiVertex, r)}});
     glBindVertexArray(0);
 
     glGenTextures(1, &whiteTexture_);
