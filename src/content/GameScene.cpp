@@ -53,6 +53,11 @@
 #include "content/light/LightScene.h"
 #define KS_HAS_LIGHT_SCENE 1
 #endif
+// The candy builder joins the same way.
+#if __has_include("content/candy/CandyMode.h") && __has_include("content/candy/CandyMode.cpp")
+#include "content/candy/CandyMode.h"
+#define KS_HAS_CANDY_SCENE 1
+#endif
 
 namespace {
 
@@ -555,6 +560,11 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     RegisterLightModeTemplate(ctx);
 #endif
     RegisterBridgeModeTemplate(ctx);
+#ifdef KS_HAS_CANDY_SCENE
+    ctx.selectCandyPopup = ui.selectCandy;
+    ctx.selectCandyOverlay = ui.selectCandy->gameObject().ParentObject();
+    RegisterCandyModeTemplate(ctx);
+#endif
     WireGameManager(gm, ctx, ui);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();

@@ -20,6 +20,10 @@ class SoundManager;
 class ObjectPooling;
 class AdsManager;
 class AnalyticEvent;
+class PopupAnim;
+class LightAutopilot;
+class BridgeAutopilot;
+class CandyAutopilot;
 
 struct SceneContext {
     ks::World& world;
@@ -42,4 +46,13 @@ struct SceneContext {
     ObjectPooling* objectPooling = nullptr;
     AdsManager* adsManager = nullptr;
     AnalyticEvent* analyticEvent = nullptr;
+    // The candy selection popup (with its dimming overlay as parent), registered by the candy
+    // mode with the game manager; the candy builder adds one button per candy to it.
+    PopupAnim* selectCandyPopup = nullptr;
+    ks::GameObject* selectCandyOverlay = nullptr;
+
+    // Each mode's autopilot, switched together by the season autopilot.
+    LightAutopilot* lightAutopilot = nullptr;
+    BridgeAutopilot* bridgeAutopilot = nullptr;
+    CandyAutopilot* candyAutopilot = nullptr;
 };
