@@ -448,7 +448,7 @@ void BuildLightScene(SceneContext& ctx) {
     pilot->adminController = ctx.adminController;
     pilot->avoidMask = ks::Layers::GetMask({"Obstacle", "Character"});
     pilot->lookAhead = 2.5f;
-    if (ctx.launch.autopilot) pilot->SetOn(true);
+    ctx.lightAutopilot = pilot;
 }
 
 void RegisterLightModeTemplate(SceneContext& ctx) {
