@@ -3,9 +3,12 @@
 // builder is present. Every designer value of these objects is set here.
 #include "content/GameScene.h"
 #include "content/PlayByPlay.h"
+#include "content/SeasonAutopilot.h"
+#include "content/bridge/BridgeAutopilot.h"
 #include "content/bridge/BridgeMode.h"
 
 #include <memory>
+#include <vector>
 
 #include "audiofx/BulletMove.h"
 #include "audiofx/ObjectPooling.h"
@@ -50,11 +53,13 @@
 #endif
 // The light builder joins once both its header and its source are in the tree.
 #if __has_include("content/light/LightScene.h") && __has_include("content/light/LightScene.cpp")
+#include "content/light/LightAutopilot.h"
 #include "content/light/LightScene.h"
 #define KS_HAS_LIGHT_SCENE 1
 #endif
 // The candy builder joins the same way.
 #if __has_include("content/candy/CandyMode.h") && __has_include("content/candy/CandyMode.cpp")
+#include "content/candy/CandyAutopilot.h"
 #include "content/candy/CandyMode.h"
 #define KS_HAS_CANDY_SCENE 1
 #endif
@@ -530,6 +535,31 @@ void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
 #endif
 }
 
+// The button of that name under `parent`, or null.
+ks::Button* ButtonNamed(GameObject* parent, const char* name) {
+    std::vector<ks::Button*> buttons;
+    if (parent) parent->GetComponentsInChildren(buttons, true);
+    for (ks::Button* b : buttons)
+        if (b->gameObject().name() == name) return b;
+    return nullptr;
+}
+
+// The season autopilot with each mode's pilot; on from the start with --autopilot.
+void BuildAutopilot(SceneContext& ctx, const Ui& ui) {
+    GameObject* bridgeObj = ctx.world.CreateObject("BridgeAutopilot", ctx.root);
+    ctx.bridgeAutopilot = bridgeObj->AddComponent<BridgeAutopilot>();
+    auto* pilot =
+        ctx.world.CreateObject("SeasonAutopilot", ctx.root)->AddComponent<SeasonAutopilot>();
+    pilot->lightPilot = ctx.lightAutopilot;
+    pilot->bridgePilot = ctx.bridgeAutopilot;
+#ifdef KS_HAS_CANDY_SCENE
+    pilot->candyPilot = ctx.candyAutopilot;
+#endif
+    pilot->nextButton = ButtonNamed(ui.winPopup, "NextButton");
+    pilot->retryButton = ButtonNamed(ui.losePopup, "RetryButton");
+    if (ctx.launch.autopilot) pilot->SetOn(true);
+}
+
 }  // namespace
 
 void BuildGameScene(ks::World& w, const GameLaunch& launch) {
@@ -566,6 +596,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     RegisterCandyModeTemplate(ctx);
 #endif
     WireGameManager(gm, ctx, ui);
+    BuildAutopilot(ctx, ui);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();
         account->gameManager = gm;

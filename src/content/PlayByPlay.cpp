@@ -5,12 +5,31 @@
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
 #include "gameflow/GameManager.h"
+#include "gameflow/ModeName.h"
+#include "modes/bridge/GlassBridgeController.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+
+namespace {
+
+const char* ModeWord(int modeIndex) {
+    switch (static_cast<ModeName>(modeIndex)) {
+        case ModeName::Light:
+            return "light";
+        case ModeName::Candy:
+            return "candy";
+        case ModeName::Bridge:
+            return "bridge";
+    }
+    return "unknown";
+}
+
+}  // namespace
 
 KS_REFLECT(PlayByPlay) {
     t.Field("gameManager", &PlayByPlay::gameManager)
         .Field("characterManager", &PlayByPlay::characterManager)
+        .ReadOnly("results", &PlayByPlay::results)
         .ReadOnly("finished", &PlayByPlay::finished);
 }
 
@@ -20,7 +39,9 @@ void PlayByPlay::OnEnable() {
     onRed_ = bus.Register(this, EventID::PauseMove, [this](void*) {
         // The referee also posts a pause when it is reset; only a game under way has a red light.
         GameManager* gm = gameManager.get();
-        if (gm && !gm->isWin && !gm->isGameOver && !reported_) Say("Red light");
+        if (gm && !gm->isWin && !gm->isGameOver && !reported_ &&
+            gm->modeIndex == static_cast<int>(ModeName::Light))
+            Say("Red light");
     });
     onTimeUp_ = bus.Register(this, EventID::Frighten, [this](void*) { Say("Time is up"); });
 }
@@ -39,18 +60,64 @@ void PlayByPlay::Update() {
         for (size_t i = 0; i < all.size(); ++i) {
             const CharacterBase* c = all[i].get();
             const bool dead = c && c->isDeath;
-            if (dead && !dead_[i]) SayShot(*c);
+            if (dead && !dead_[i]) SayOut(*c);
             dead_[i] = dead;
         }
     }
     GameManager* gm = gameManager.get();
-    if (!gm || reported_) return;
-    const bool won = gm->winPopup && gm->winPopup->activeInHierarchy();
-    const bool lost = gm->losePopup && gm->losePopup->activeInHierarchy();
-    if (!won && !lost) return;
+    if (!gm || finished) return;
+    if (startSeason_ < 0) startSeason_ = gm->seasonIndex;
+    WatchMode(*gm);
+    WatchBridge(*gm);
+    WatchResult(*gm);
+    if (gm->seasonIndex > startSeason_) {
+        finished = true;
+        Say("The season is won");
+    } else if (results >= kMaxResults) {
+        finished = true;
+        Say("Stopping: the season is not won");
+    }
+}
+
+void PlayByPlay::WatchMode(GameManager& gm) {
+    ks::GameObject* mode = gm.currentModeObj.get();
+    if (!mode || !mode->activeInHierarchy() || mode == mode_.get()) return;
+    mode_ = mode;
+    bridge_ = nullptr;
+    landings_ = 0;
+    std::string line = "Season " + std::to_string(gm.seasonIndex) + ": the ";
+    line += ModeWord(gm.modeIndex);
+    line += " mode begins";
+    Say(line.c_str());
+    if (gm.modeIndex == static_cast<int>(ModeName::Bridge))
+        bridge_ = mode->GetComponentInChildren<GlassBridgeController>();
+}
+
+void PlayByPlay::WatchBridge(GameManager& gm) {
+    const GlassBridgeController* bridge = bridge_.get();
+    if (!bridge || gm.modeIndex != static_cast<int>(ModeName::Bridge)) return;
+    if (bridge->jumpIndex > landings_) {
+        landings_ = bridge->jumpIndex;
+        Say(("Safe landing on pair " + std::to_string(landings_)).c_str());
+    } else if (bridge->jumpIndex < landings_) {
+        landings_ = bridge->jumpIndex;
+    }
+}
+
+void PlayByPlay::WatchResult(GameManager& gm) {
+    const bool won = gm.winPopup && gm.winPopup->activeInHierarchy();
+    const bool lost = gm.losePopup && gm.losePopup->activeInHierarchy();
+    if (!won && !lost) {
+        reported_ = false;
+        return;
+    }
+    if (reported_) return;
     reported_ = true;
-    finished = true;
-    Say(won ? "Result: the mode is won" : "Result: the mode is lost");
+    ++results;
+    std::string line = "Result: the ";
+    line += ModeWord(gm.modeIndex);
+    line += won ? " mode is won" : " mode is lost";
+    Say(line.c_str());
 }
 
 void PlayByPlay::Say(const char* text) {
@@ -58,10 +125,13 @@ void PlayByPlay::Say(const char* text) {
     std::fflush(stdout);
 }
 
-void PlayByPlay::SayShot(const CharacterBase& c) {
+void PlayByPlay::SayOut(const CharacterBase& c) {
     std::string who = c.gameObject().CompareTag("Player") ? "the player" : "a bot";
     if (c.nameText && !c.nameText->text.empty()) who += " (" + c.nameText->text + ")";
-    Say(("Shot: " + who).c_str());
+    // Only the light mode's referee shoots; elsewhere a contestant falls or runs out of time.
+    const GameManager* gm = gameManager.get();
+    const bool light = !gm || gm->modeIndex == static_cast<int>(ModeName::Light);
+    Say(((light ? "Shot: " : "Out: ") + who).c_str());
 }
 
 bool PlayByPlay::AnyFinished(ks::World& world) {

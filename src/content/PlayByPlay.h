@@ -1,5 +1,6 @@
-// A readable account of a headless season on stdout: green and red lights, who was shot, and
-// each mode's result. Only made when the launch asks for it (./play without a display).
+// A readable account of a headless season on stdout: each mode as it begins, green and red
+// lights, who was shot or fell, safe landings on the bridge, and each mode's result. Only made
+// when the launch asks for it (./play without a display).
 #pragma once
 
 #include <cstdio>
@@ -12,27 +13,39 @@
 class GameManager;
 class CharacterManager;
 class CharacterBase;
+class GlassBridgeController;
 
 class PlayByPlay : public ks::Component {
     KS_COMPONENT(PlayByPlay, ks::Component)
 
   public:
+    // Results after which the account ends even when the season is not won.
+    static constexpr int kMaxResults = 12;
+
     ks::Ref<GameManager> gameManager;
     ks::Ref<CharacterManager> characterManager;
-    bool finished = false;  // a mode has ended; the headless run may stop
+    int results = 0;
+    bool finished = false;  // the season is won (or kMaxResults passed); the run may stop
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-    // True once the scene's account reports a result (or when there is no account at all).
+    // True once the scene's account has finished (or when there is no account at all).
     static bool AnyFinished(ks::World& world);
 
   private:
     void Say(const char* text);
-    void SayShot(const CharacterBase& c);
+    void SayOut(const CharacterBase& c);
+    void WatchMode(GameManager& gm);
+    void WatchBridge(GameManager& gm);
+    void WatchResult(GameManager& gm);
 
     ks::EventToken onGreen_, onRed_, onTimeUp_;
     std::vector<bool> dead_;
+    ks::Ref<ks::GameObject> mode_;
+    ks::Ref<GlassBridgeController> bridge_;
+    int landings_ = 0;
+    int startSeason_ = -1;
     bool reported_ = false;
 };

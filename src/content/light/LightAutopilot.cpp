@@ -1,14 +1,13 @@
 // The light mode's autopilot: the lamps decide run or stand; a short ray ahead steers around
-// blocks and fallen contestants. Driven by the protocol's "autopilot" op or --autopilot.
+// blocks and fallen contestants. Switched by the season autopilot.
 #include "content/light/LightAutopilot.h"
-
-#include "gameflow/GameManager.h"
 
 #include <string>
 
 #include "characters/PlayerBase.h"
+#include "gameflow/GameManager.h"
+#include "gameflow/ModeName.h"
 #include "modes/light/AdminController.h"
-#include "platform/automation/ProtocolOps.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -16,28 +15,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 
-void LightAutopilot::Awake() {
-    ks::Ref<LightAutopilot> self(this);
-    world().Service<ks::ProtocolOps>().Register(
-        "autopilot", [self](const ks::Json& request, ks::Json& answer, std::string& error) {
-            LightAutopilot* pilot = self.get();
-            if (!pilot) {
-                error = "no autopilot in this scene";
-                return false;
-            }
-            if (!request.contains("on") || !request["on"].is_boolean()) {
-                error = "autopilot needs an \"on\" bool";
-                return false;
-            }
-            pilot->SetOn(request["on"].get<bool>());
-            answer["on"] = pilot->on;
-            return true;
-        });
-}
-
-void LightAutopilot::OnDestroy() {
-    if (auto* ops = world().FindService<ks::ProtocolOps>()) ops->Unregister("autopilot");
-    if (on) Hold(0, 0);
+void LightAutopilot::OnDisable() {
+    if (on) Release();
 }
 
 void LightAutopilot::SetOn(bool value) {
@@ -45,6 +24,7 @@ void LightAutopilot::SetOn(bool value) {
     on = value;
     running = false;
     laneKnown_ = false;  // taken when the race starts: the crowd may not be laid out yet
+    holding_ = false;
     if (auto* input = world().FindService<ks::Input>()) input->SetJoystickOverride(false, {});
 }
 
@@ -63,30 +43,26 @@ bool LightAutopilot::AllGreen() const {
 }
 
 void LightAutopilot::Hold(float x, float y) {
+    holding_ = true;
     world().Service<ks::Input>().SetJoystickOverride(true, ks::Vec2(x, y));
 }
 
-bool LightAutopilot::HandleTutorial() {
-    GameManager* gm = GameManager::Instance.get();
-    const bool shown = gm && gm->tutorialText && gm->tutorialText->activeInHierarchy() &&
-                       !gm->isWin && !gm->isGameOver;
-    if (!shown) {
-        tutorialShown_ = 0;
-        return false;
-    }
-    tutorialShown_ += world().time().deltaTime();
-    if (tutorialShown_ >= tutorialReadSeconds) {
-        tutorialShown_ = 0;
-        ks::Log::Info("Autopilot: tapping play");
-        gm->StartGameFromTut();
-    }
-    return true;
+void LightAutopilot::Release() {
+    world().Service<ks::Input>().SetJoystickOverride(false, {});
+}
+
+bool LightAutopilot::LightModeUnderWay() const {
+    const GameManager* gm = GameManager::Instance.get();
+    return gm && gm->modeIndex == static_cast<int>(ModeName::Light) && gm->currentModeObj &&
+           gm->currentModeObj->activeInHierarchy();
 }
 
 void LightAutopilot::Update() {
     if (!on) return;
-    if (HandleTutorial()) {
-        Hold(0, 0);
+    if (!LightModeUnderWay()) {
+        // The stick is the player's again in the other modes.
+        if (holding_) Release();
+        holding_ = false;
         return;
     }
     PlayerBase* player = PlayerBase::Instance.get();
@@ -122,7 +98,6 @@ void LightAutopilot::Update() {
 
 KS_REFLECT(LightAutopilot) {
     t.Property("on", &LightAutopilot::IsOn, &LightAutopilot::SetOn);
-    t.Field("tutorialReadSeconds", &LightAutopilot::tutorialReadSeconds);
     t.Field("adminController", &LightAutopilot::adminController);
     t.Field("lookAhead", &LightAutopilot::lookAhead);
     t.Field("avoidMask", &LightAutopilot::avoidMask);

@@ -1,5 +1,6 @@
 // The light mode's autopilot: plays the player's part from what a player sees, running while
 // every lamp is green and standing still from the first red lamp until the next green light.
+// It steers only while the light mode is shown; the season autopilot taps the tutorial.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -21,11 +22,8 @@ class LightAutopilot : public ks::Component {
     bool running = false;
     // The lane it keeps to: the player's x when the autopilot was switched on.
     float laneX = 0;
-    // Seconds it looks at the tutorial overlay before tapping play, as a person would.
-    float tutorialReadSeconds = 1.0f;
 
-    void Awake() override;
-    void OnDestroy() override;
+    void OnDisable() override;
     void Update() override;
     void SetOn(bool value);
     [[nodiscard]] bool IsOn() const { return on; }
@@ -34,8 +32,9 @@ class LightAutopilot : public ks::Component {
     // True when all six lamps show green.
     [[nodiscard]] bool AllGreen() const;
     void Hold(float x, float y);
-    // Taps play once the tutorial overlay has been up for a moment; true while it is up.
-    bool HandleTutorial();
-    float tutorialShown_ = 0;
+    void Release();
+    // The light mode is the current mode and shown.
+    [[nodiscard]] bool LightModeUnderWay() const;
+    bool holding_ = false;
     bool laneKnown_ = false;
 };
