@@ -15,6 +15,7 @@ struct AppOptions {
     double seconds = -1;          // --seconds; -1: not given
     double screenshotAfter = -1;  // --screenshot-after SECONDS FILE; -1: none
     std::string screenshotFile;
+    int crowd = 0;  // --crowd N: a development crowd of N contestants (window host); 0: the scene's
 
     // Services, screen and run options, as the game receives them.
     GameLaunch launch;

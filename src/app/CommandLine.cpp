@@ -1,6 +1,7 @@
 // Parsing of the command line with CLI11; the service flags share their meaning with the
 // KNOCKOUT_* environment variables, which ServiceSettings reads first.
 #include "app/CommandLine.h"
+#include "app/DevCrowd.h"
 
 #include <CLI/CLI.hpp>
 
@@ -88,6 +89,10 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_option("--ads-load-seconds", adsLoadSeconds, "Seconds an ad load takes (>= 0)")
         ->type_name("S")
         ->check(CLI::Range(0.0f, 3600.0f));
+    app.add_option("--crowd", out.crowd,
+                   "Development: grow the light mode's crowd to N contestants (window host)")
+        ->type_name("N")
+        ->check(CLI::Range(1, DevCrowd::kMaxContestants));
     app.add_option("--screenshot-after", screenshot, "Write a PNG of the frame at SECONDS")
         ->type_name("SECONDS FILE")
         ->expected(2);

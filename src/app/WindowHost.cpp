@@ -3,6 +3,7 @@
 #include "app/WindowHost.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "app/DevCrowd.h"
 #include "app/window/GlRenderer.h"
+#include "app/window/InspectorOverlay.h"
+#include "app/window/LineReader.h"
 #include "app/window/Overlays.h"
 #include "app/window/PngFile.h"
 #include "content/GameScene.h"
 #include "content/GameStorage.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/automation/ControlProtocol.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -33,7 +38,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // A stall longer than this (a dragged window, a debugger) counts as one long frame, not a
 // burst of catch-up physics.
 constexpr double kMaxFrameSeconds = 0.1;
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// While the protocol has nothing to say the window is redrawn at about this pace.
+constexpr int kIdlePollMs = 16;
 
 bool MapKey(SDL_Scancode code, ks::Key& out) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
@@ -96,7 +102,17 @@ class WindowHost {
   private:
     bool Open();
     void LoadScene();
+    // Real time at 60 frames per second until the window closes.
+    int RunRealTime();
+    // Under --control the protocol on stdin owns the clock: frames of exactly 1/60 s are run
+    // only by `advance`, as in the headless host, so a scripted run with a seed is repeatable.
+    int RunControlled();
+    // One frame of a controlled run: the window's events, one step, the picture.
+    void StepControlledFrame();
+    void PumpEvents();
+    void Present();
     void HandleEvent(const SDL_Event& e);
+    void HandleKey(const SDL_KeyboardEvent& key, bool down);
     void Pointer(bool down, float windowX, float windowY);
     // Presses on the host's own overlays; true when one took the press.
     bool OverlayPress(ks::Vec2 screen);
@@ -110,6 +126,7 @@ class WindowHost {
     SDL_GLContext context_ = nullptr;
     SDL_GameController* pad_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<InspectorOverlay> inspector_;
     bool quit_ = false;
     bool paused_ = false;
     float savedTimeScale_ = 1;
@@ -121,6 +138,7 @@ class WindowHost {
 
 WindowHost::~WindowHost() {
     world_.Service<ks::AudioMixer>().SetOutput(nullptr);
+    inspector_.reset();
     renderer_.reset();
     if (pad_) SDL_GameControllerClose(pad_);
     if (context_) SDL_GL_DeleteContext(context_);
@@ -151,12 +169,14 @@ bool WindowHost::Open() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(1);
-    renderer_ = std::make_unique<GlRenderer>(kFontFile);
+    // A controlled run is paced by its protocol, not by the display.
+    SDL_GL_SetSwapInterval(options_.control ? 0 : 1);
+    renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->ok()) {
         std::fprintf(stderr, "knockout: the renderer does not start\n");
         return false;
     }
+    inspector_ = std::make_unique<InspectorOverlay>(world_, window_, context_);
     return true;
 }
 
@@ -187,9 +207,12 @@ void WindowHost::LoadScene() {
             return true;
         });
     LoadGameScene(world_, options_.launch);
+    if (options_.crowd > 0) DevCrowd::Grow(world_, options_.crowd);
 }
 
 void WindowHost::SetFocus(bool focused) {
+    // The protocol alone decides when a controlled run's time moves.
+    if (options_.control) return;
     auto& time = world_.time();
     if (!focused && !paused_) {
         paused_ = true;
@@ -253,8 +276,28 @@ void WindowHost::Pointer(bool down, float windowX, float windowY) {
     input.SetPointer(down, screen);
 }
 
+void WindowHost::HandleKey(const SDL_KeyboardEvent& event, bool down) {
+    ks::Key key;
+    if (!MapKey(event.keysym.scancode, key)) return;
+    world_.Service<ks::Input>().SetKey(key, down);
+    if (down && key == ks::Key::F1 && inspector_) inspector_->Toggle();
+    if (down && key == ks::Key::F12) {
+        char name[64];
+        std::snprintf(name, sizeof name, "knockout-%03d.png", ++screenshotCount_);
+        std::string error;
+        if (Screenshot(name, error))
+            ks::Log::Info(std::string("screenshot written to ") + name);
+        else
+            ks::Log::Warning("screenshot not taken: " + error);
+    }
+}
+
 void WindowHost::HandleEvent(const SDL_Event& e) {
     auto& input = world_.Service<ks::Input>();
+    // The overlay's toggle always reaches the host; the rest goes to the overlay first while
+    // it is shown.
+    const bool toggle = e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1;
+    if (!toggle && inspector_ && inspector_->HandleEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -265,23 +308,9 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            ks::Key key;
-            if (!MapKey(e.key.keysym.scancode, key)) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            input.SetKey(key, down);
-            if (down && key == ks::Key::F12) {
-                char name[64];
-                std::snprintf(name, sizeof name, "knockout-%03d.png", ++screenshotCount_);
-                std::string error;
-                if (Screenshot(name, error))
-                    ks::Log::Info(std::string("screenshot written to ") + name);
-                else
-                    ks::Log::Warning("screenshot not taken: " + error);
-            }
+        case SDL_KEYUP:
+            if (!e.key.repeat) HandleKey(e.key, e.type == SDL_KEYDOWN);
             break;
-        }
         case SDL_MOUSEMOTION:
             if (e.motion.state & SDL_BUTTON_LMASK)
                 Pointer(true, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -374,15 +403,28 @@ bool WindowHost::Screenshot(const std::string& file, std::string& error) {
     return WritePng(file, w, h, shot_, error);
 }
 
+void WindowHost::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void WindowHost::Present() {
+    if (inspector_) inspector_->Draw();
+    SDL_GL_SwapWindow(window_);
+}
+
 int WindowHost::Run() {
     if (!Open()) return 1;
     LoadScene();
+    return options_.control ? RunControlled() : RunRealTime();
+}
+
+int WindowHost::RunRealTime() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     bool shotTaken = false;
     while (!quit_) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(e);
+        PumpEvents();
         if (quit_) break;
         const uint64_t now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
@@ -401,11 +443,47 @@ int WindowHost::Run() {
             ks::Log::Info("screenshot written to " + options_.screenshotFile);
             return 0;
         }
-        SDL_GL_SwapWindow(window_);
+        Present();
         // Without vsync (offscreen, some drivers) the frame is paced by hand.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < kFrameSeconds)
             SDL_Delay(static_cast<uint32_t>((kFrameSeconds - spent) * 1000.0));
+    }
+    return 0;
+}
+
+void WindowHost::StepControlledFrame() {
+    PumpEvents();
+    world_.Step(ks::ControlProtocol::kFrameSeconds);
+    Render();
+    Present();
+}
+
+int WindowHost::RunControlled() {
+    ks::ControlProtocol protocol(world_, [this] { StepControlledFrame(); });
+    LineReader in(STDIN_FILENO);
+    std::string line;
+    // The first picture, before any request.
+    Render();
+    Present();
+    while (!quit_ && !protocol.quitRequested() && !in.ended()) {
+        PumpEvents();
+        in.Poll(kIdlePollMs);
+        bool answered = false;
+        while (!protocol.quitRequested() && in.Next(line)) {
+            if (line.find_first_not_of(" \t") == std::string::npos) continue;
+            const std::string answer = protocol.Handle(line);
+            // A reader that went away ends the run quietly.
+            if (std::fwrite(answer.data(), 1, answer.size(), stdout) != answer.size() ||
+                std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0)
+                return 0;
+            answered = true;
+        }
+        // Between requests the window still shows the frame and answers its events.
+        if (!answered) {
+            Render();
+            Present();
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // knockout: parses the command line and hands the run to the window or the headless host.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,7 +28,11 @@ int main(int argc, char** argv) {
     AppOptions options;
     if (int code = CommandLine::Parse(argc, argv, options); code != CommandLine::kContinue)
         return code;
-    if (options.headless || !DisplayAvailable()) return RunHeadlessHost(options);
+    if (options.headless || !DisplayAvailable()) {
+        if (options.crowd > 0)
+            std::fprintf(stderr, "knockout: --crowd is a window-host option; ignored here\n");
+        return RunHeadlessHost(options);
+    }
     options.launch.headless = false;
     options.launch.services.headless = false;
     return RunWindowHost(options);

@@ -1,6 +1,7 @@
 // The OpenGL device of the window host: a lit colour shader for meshes, one batched buffer for
 // particles and trails, one batched textured-quad shader for the UI.
 #include "app/window/GlRenderer.h"
+#include "app/window/EmbeddedFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,11 +159,43 @@ const ks::Mat4 kDepthToGl = [] {
 }();
 
 constexpr float kAmbient = 0.55f;
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const ks::Vec3 kLightDir = glm::normalize(ks::Vec3(-0.35f, -1.0f, 0.45f));
 
 }  // namespace
 
+GlRenderer::GlRenderer() {
+    CreateResources();
+    if (!ok_ || !StartText()) return;
+    const EmbeddedFont embedded = EmbeddedFont::Get();
+    if (embedded.size == 0) {
+        ks::Log::Warning("no font built in; labels use " + std::string(kSystemFont));
+        font_ = TTF_OpenFont(kSystemFont, kFontPixels);
+    } else {
+        // The bytes live as long as the program, so the stream need not copy them.
+        SDL_RWops* rw = SDL_RWFromConstMem(embedded.data, static_cast<int>(embedded.size));
+        font_ = rw ? TTF_OpenFontRW(rw, 1, kFontPixels) : nullptr;
+    }
+    if (!font_)
+        ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
+}
+
 GlRenderer::GlRenderer(const std::string& fontFile) {
+    CreateResources();
+    if (!ok_ || !StartText()) return;
+    font_ = TTF_OpenFont(fontFile.c_str(), kFontPixels);
+    if (!font_)
+        ks::Log::Error("text disabled: cannot open the font '" + fontFile +
+                       "' (install fonts-dejavu-core): " + TTF_GetError());
+}
+
+bool GlRenderer::StartText() {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    ks::Log::Error(std::string("text disabled: SDL_ttf does not start: ") + TTF_GetError());
+    return false;
+}
+
+void GlRenderer::CreateResources() {
     meshProgram_ = Link(kMeshVs, kMeshFs);
     uiProgram_ = Link(kUiVs, kUiFs);
     if (!meshProgram_ || !uiProgram_) return;
@@ -188,15 +221,6 @@ GlRenderer::GlRenderer(const std::string& fontFile) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        ks::Log::Error(std::string("text disabled: SDL_ttf does not start: ") + TTF_GetError());
-    } else {
-        font_ = TTF_OpenFont(fontFile.c_str(), kFontPixels);
-        if (!font_)
-            ks::Log::Error("text disabled: cannot open the font '" + fontFile +
-                           "' (install fonts-dejavu-core): " + TTF_GetError());
-    }
     fxVertices_.reserve(4096);
     uiVertices_.reserve(4096);
     ok_ = true;

@@ -26,8 +26,11 @@ class Text;
 
 class GlRenderer final : public ks::RenderDevice {
   public:
-    // Needs a current OpenGL 3.3 context. `fontFile` is the TrueType face for every label;
-    // without it labels are skipped (one error line says why).
+    // Needs a current OpenGL 3.3 context. Labels use the font built into the program (or,
+    // in a build without one, the system's DejaVu Sans).
+    GlRenderer();
+    // As above with `fontFile` as the TrueType face for every label; without it labels are
+    // skipped (one error line says why).
     explicit GlRenderer(const std::string& fontFile);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -73,6 +76,9 @@ class GlRenderer final : public ks::RenderDevice {
         float x, y, z, nx, ny, nz, r, g, b, a;
     };
 
+    // Shaders, buffers and the white texture; `ok_` tells whether they all came up.
+    void CreateResources();
+    bool StartText();
     ks::Camera* SceneCamera(ks::World& world);
     GpuMesh* Upload(const std::shared_ptr<ks::Mesh>& mesh);
     void Collect(ks::GameObject& object);
