@@ -40,7 +40,7 @@ void PlayByPlay::OnEnable() {
         // The referee also posts a pause when it is reset; only a game under way has a red light.
         GameManager* gm = gameManager.get();
         if (gm && !gm->isWin && !gm->isGameOver && !reported_ &&
-            gm->modeIndex == static_cast<int>(ModeName::Light))
+            modeShown_ == static_cast<int>(ModeName::Light))
             Say("Red light");
     });
     onTimeUp_ = bus.Register(this, EventID::Frighten, [this](void*) { Say("Time is up"); });
@@ -68,7 +68,7 @@ void PlayByPlay::Update() {
     if (!gm || finished) return;
     if (startSeason_ < 0) startSeason_ = gm->seasonIndex;
     WatchMode(*gm);
-    WatchBridge(*gm);
+    WatchBridge();
     WatchResult(*gm);
     if (gm->seasonIndex > startSeason_) {
         finished = true;
@@ -83,6 +83,8 @@ void PlayByPlay::WatchMode(GameManager& gm) {
     ks::GameObject* mode = gm.currentModeObj.get();
     if (!mode || !mode->activeInHierarchy() || mode == mode_.get()) return;
     mode_ = mode;
+    // The manager moves its index on as soon as a mode is won; the account names the mode shown.
+    modeShown_ = gm.modeIndex;
     bridge_ = nullptr;
     landings_ = 0;
     std::string line = "Season " + std::to_string(gm.seasonIndex) + ": the ";
@@ -93,9 +95,9 @@ void PlayByPlay::WatchMode(GameManager& gm) {
         bridge_ = mode->GetComponentInChildren<GlassBridgeController>();
 }
 
-void PlayByPlay::WatchBridge(GameManager& gm) {
+void PlayByPlay::WatchBridge() {
     const GlassBridgeController* bridge = bridge_.get();
-    if (!bridge || gm.modeIndex != static_cast<int>(ModeName::Bridge)) return;
+    if (!bridge || modeShown_ != static_cast<int>(ModeName::Bridge)) return;
     if (bridge->jumpIndex > landings_) {
         landings_ = bridge->jumpIndex;
         Say(("Safe landing on pair " + std::to_string(landings_)).c_str());
@@ -115,7 +117,7 @@ void PlayByPlay::WatchResult(GameManager& gm) {
     reported_ = true;
     ++results;
     std::string line = "Result: the ";
-    line += ModeWord(gm.modeIndex);
+    line += ModeWord(modeShown_);
     line += won ? " mode is won" : " mode is lost";
     Say(line.c_str());
 }
@@ -129,8 +131,7 @@ void PlayByPlay::SayOut(const CharacterBase& c) {
     std::string who = c.gameObject().CompareTag("Player") ? "the player" : "a bot";
     if (c.nameText && !c.nameText->text.empty()) who += " (" + c.nameText->text + ")";
     // Only the light mode's referee shoots; elsewhere a contestant falls or runs out of time.
-    const GameManager* gm = gameManager.get();
-    const bool light = !gm || gm->modeIndex == static_cast<int>(ModeName::Light);
+    const bool light = modeShown_ == static_cast<int>(ModeName::Light);
     Say(((light ? "Shot: " : "Out: ") + who).c_str());
 }
 

@@ -38,13 +38,14 @@ class PlayByPlay : public ks::Component {
     void Say(const char* text);
     void SayOut(const CharacterBase& c);
     void WatchMode(GameManager& gm);
-    void WatchBridge(GameManager& gm);
+    void WatchBridge();
     void WatchResult(GameManager& gm);
 
     ks::EventToken onGreen_, onRed_, onTimeUp_;
     std::vector<bool> dead_;
     ks::Ref<ks::GameObject> mode_;
     ks::Ref<GlassBridgeController> bridge_;
+    int modeShown_ = 0;
     int landings_ = 0;
     int startSeason_ = -1;
     bool reported_ = false;
