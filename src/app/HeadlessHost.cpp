@@ -40,6 +40,7 @@ void HeadlessHost::LoadScene() {
                                               options_.launch.screenHeight);
     OpenGameStorage(world_, options_.launch);
     world_.Service<ks::Services>().Configure(options_.launch.services);
+    screenshot_.Register(world_);
     LoadGameScene(world_, options_.launch);
 }
 
@@ -54,7 +55,8 @@ void HeadlessHost::TakeScheduledScreenshot() {
     screenshotDone_ = true;
     const ks::Json request = {{"op", "screenshot"}, {"file", options_.screenshotFile}};
     const std::string answer = protocol_.HandleRequest(request);
-    if (answer.rfind("{\"ok\":true", 0) == 0)
+    screenshotFailed_ = answer.rfind("{\"ok\":true", 0) != 0;
+    if (!screenshotFailed_)
         ks::Log::Info("screenshot written to " + options_.screenshotFile);
     else
         ks::Log::Warning("screenshot not taken: " + answer);
@@ -107,7 +109,8 @@ int HeadlessHost::RunFrames() {
                   static_cast<unsigned long long>(options_.seed), world_.sceneName().c_str(),
                   world_.objectCount());
     WriteLine(summary);
-    return 0;
+    // A run asked for a picture fails without one, as the window host's does.
+    return screenshotFailed_ ? 1 : 0;
 }
 
 int HeadlessHost::Run() {

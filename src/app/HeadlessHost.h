@@ -1,6 +1,6 @@
-// The headless host: one seeded world, frames of exactly 1/60 s, no window and no GPU; the
-// control protocol on stdin/stdout (--control) or from a file (--script), or a plain run of
-// some frames that ends with a one-line summary.
+// The headless host: one seeded world, frames of exactly 1/60 s, no window and no GPU (a
+// screenshot draws offscreen when asked for); the control protocol on stdin/stdout (--control)
+// or from a file (--script), or a plain run of some frames that ends with a one-line summary.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "app/headless/HeadlessScreenshot.h"
 #include "platform/automation/ControlProtocol.h"
 #include "platform/core/World.h"
 
@@ -40,7 +41,10 @@ class HeadlessHost {
     std::FILE* out_;
     ks::World world_;
     ks::ControlProtocol protocol_;
+    // After the world, so it goes first and takes its op with it.
+    HeadlessScreenshot screenshot_;
     bool screenshotDone_ = false;
+    bool screenshotFailed_ = false;
 };
 
 // The whole headless run for `main`.
