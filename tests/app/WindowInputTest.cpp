@@ -1,0 +1,153 @@
+// Real pointer input: the window host on an Xvfb display, a mouse drag made with xdotool in
+// the lower half of the window after the tutorial, and the player's position read through the
+// control protocol. Skipped where Xvfb or xdotool is not installed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "GameProcess.h"
+
+namespace ks::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+bool OnPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X server of its own on the first display number nobody holds.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        for (int n = 91; n < 160 && pid_ <= 0; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            Start(n);
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    [[nodiscard]] bool ok() const { return pid_ > 0; }
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+  private:
+    void Start(int n) {
+        const std::string display = ":" + std::to_string(n);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO), dup2(quiet, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) return;
+        // Ready once its socket is there; gone if another server won the number meanwhile.
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                pid_ = pid;
+                name_ = display;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+class WindowInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+        if (!fs::exists(GameProcess::Binary()))
+            GTEST_SKIP() << "knockout is not built: " << GameProcess::Binary();
+        display_ = std::make_unique<VirtualDisplay>();
+        ASSERT_TRUE(display_->ok()) << "Xvfb does not start";
+        dir_ = fs::temp_directory_path() / ("ks-window-input-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (game_) {
+            EXPECT_EQ(game_->Finish(), 0) << "see " << (dir_ / "log.txt");
+        }
+        game_.reset();
+        display_.reset();
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
+    Json Ok(const Json& request) {
+        Json answer = game_->Request(request);
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    int Xdotool(const std::string& args) {
+        const std::string cmd =
+            "DISPLAY=" + display_->name() + " timeout 20 xdotool " + args + " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    }
+    Json PlayerPosition() {
+        return Ok({{"op", "get"},
+                   {"path", "World/CharacterManager/Player"},
+                   {"component", "Transform"},
+                   {"field", "position"}})
+            .value("value", Json());
+    }
+
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<GameProcess> game_;
+    fs::path dir_;
+};
+
+TEST_F(WindowInput, DragInTheLowerScreenMovesThePlayer) {
+    game_ = std::make_unique<GameProcess>(
+        std::vector<std::string>{"--control", "--seed", "7", "--data-dir", dir_.string()},
+        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+        (dir_ / "log.txt").string());
+    Ok({{"op", "advance"}, {"frames", 30}});
+    Ok({{"op", "click"}, {"path", "Canvas/TutorialText/TutorialButton"}});
+    Ok({{"op", "advance"}, {"frames", 12}});  // the first green light
+    const Json before = PlayerPosition();
+    ASSERT_TRUE(before.is_array()) << before;
+
+    // Window-relative points of the 540x960 window: press low, drag upwards (forward).
+    ASSERT_EQ(Xdotool("search --sync --name 'Knockout Season' windowmap --sync %@ "
+                      "mousemove --window %@ 270 820 mousedown 1"),
+              0)
+        << "no game window on " << display_->name();
+    Ok({{"op", "advance"}, {"frames", 2}});
+    ASSERT_EQ(Xdotool("search --name 'Knockout Season' mousemove --window %@ 270 700"), 0);
+    Ok({{"op", "advance"}, {"frames", 45}});
+    const Json after = PlayerPosition();
+    Xdotool("mouseup 1");
+    Ok({{"op", "advance"}, {"frames", 2}});
+
+    ASSERT_TRUE(after.is_array()) << after;
+    EXPECT_GT(after[2].get<double>() - before[2].get<double>(), 1.0)
+        << "before " << before << ", after " << after;
+}
+
+}  // namespace
+}  // namespace ks::test
