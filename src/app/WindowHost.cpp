@@ -206,6 +206,12 @@ void WindowHost::LoadScene() {
             answer["file"] = file;
             return true;
         });
+    // What the last frame cost the renderer, for benchmarks and checks of the batching.
+    world_.Service<ks::ProtocolOps>().Register(
+        "renderStats", [this](const ks::Json&, ks::Json& answer, std::string&) {
+            answer["drawCalls"] = renderer_->drawCallsLastFrame();
+            return true;
+        });
     LoadGameScene(world_, options_.launch);
     if (options_.crowd > 0) DevCrowd::Grow(world_, options_.crowd);
 }

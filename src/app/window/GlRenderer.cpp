@@ -54,31 +54,32 @@ void MakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride,
 }
 
 // Bodies are written so that "#version 300 es" plus precision lines would compile them too.
+// Per instance (constant for the effects buffer): model matrix, material colour, normal matrix.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in mat3 iNormal;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
-    vNormal = uNormal * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+    vNormal = iNormal * aNormal;
+    vColor = iColor * aColor;
+    gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
 }
 )";
 const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec4 vColor;
-uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor * vColor;
+    vec4 c = vColor;
     if (uLit != 0) {
         float len = length(vNormal);
         vec3 n = len > 0.0001 ? vNormal / len : vec3(0.0, 1.0, 0.0);
@@ -200,9 +201,6 @@ void GlRenderer::CreateResources() {
     uiProgram_ = Link(kUiVs, kUiFs);
     if (!meshProgram_ || !uiProgram_) return;
     uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    uNormal_ = glGetUniformLocation(meshProgram_, "uNormal");
-    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
     uLit_ = glGetUniformLocation(meshProgram_, "uLit");
     uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
     uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
@@ -214,6 +212,8 @@ void GlRenderer::CreateResources() {
     MakeVertexArray(uiVao_, uiVbo_, sizeof(UiVertex),
                     {{2, 0}, {2, offsetof(UiVertex, u)}, {4, offsetof(UiVertex, r)}});
     glBindVertexArray(0);
+    glGenBuffers(1, &instanceVbo_);
+    meshes_ = std::make_unique<GpuMeshCache>(instanceVbo_);
 
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -227,11 +227,8 @@ void GlRenderer::CreateResources() {
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [mesh, gpu] : meshes_) {
-        glDeleteVertexArrays(1, &gpu.vao);
-        glDeleteBuffers(1, &gpu.vbo);
-        glDeleteBuffers(1, &gpu.ebo);
-    }
+    meshes_.reset();
+    glDeleteBuffers(1, &instanceVbo_);
     for (auto& [key, label] : labels_) glDeleteTextures(1, &label.texture);
     if (font_) TTF_CloseFont(font_);
     glDeleteTextures(1, &whiteTexture_);
@@ -268,62 +265,6 @@ void GlRenderer::BeginFrame(ks::World& world, int drawableWidth, int drawableHei
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<ks::Mesh>& mesh) {
-    auto [it, fresh] = meshes_.try_emplace(mesh.get());
-    GpuMesh& gpu = it->second;
-    // A new mesh at a freed one's address must not inherit its upload.
-    const bool sameOwner = !gpu.owner.expired() && gpu.owner.lock() == mesh;
-    if (fresh) {
-        glGenVertexArrays(1, &gpu.vao);
-        glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ebo);
-        glBindVertexArray(gpu.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        const GLsizei stride = 10 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(6 * sizeof(float)));
-        glBindVertexArray(0);
-    }
-    gpu.lastUsed = frame_;
-    if (!fresh && sameOwner && gpu.version == mesh->version()) return &gpu;
-    gpu.owner = mesh;
-    gpu.version = mesh->version();
-
-    const auto& v = mesh->vertices();
-    const auto& n = mesh->normals();
-    const auto& c = mesh->colors();
-    const bool hasN = n.size() == v.size(), hasC = c.size() == v.size();
-    uploadBuffer_.resize(v.size() * 10);
-    for (size_t i = 0; i < v.size(); ++i) {
-        float* o = &uploadBuffer_[i * 10];
-        o[0] = v[i].x, o[1] = v[i].y, o[2] = v[i].z;
-        const ks::Vec3 nn = hasN ? n[i] : ks::Vec3(0, 1, 0);
-        o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
-        const ks::Color cc = hasC ? c[i] : ks::Color::White();
-        o[6] = cc.r, o[7] = cc.g, o[8] = cc.b, o[9] = cc.a;
-    }
-    const auto& t = mesh->triangles();
-    indexBuffer_.resize(t.size());
-    for (size_t i = 0; i < t.size(); ++i) indexBuffer_[i] = static_cast<unsigned>(t[i]);
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadBuffer_.size() * sizeof(float)),
-                 uploadBuffer_.data(), GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indexBuffer_.size() * sizeof(unsigned)),
-                 indexBuffer_.data(), GL_DYNAMIC_DRAW);
-    glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(indexBuffer_.size());
-    return &gpu;
-}
-
 void GlRenderer::Collect(ks::GameObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components()) {
@@ -341,8 +282,8 @@ void GlRenderer::Collect(ks::GameObject& object) {
         const ks::Color color = material ? material->color : ks::Color::White();
         const bool transparent = material && (material->transparent || color.a < 0.999f);
         if (transparent && color.a <= 0.001f) continue;
-        DrawItem item{Upload(*mesh), object.transform().localToWorldMatrix(), color,
-                      material && material->emissive, 0};
+        DrawItem item{meshes_->Upload(*mesh, frame_), object.transform().localToWorldMatrix(),
+                      color, material && material->emissive, 0};
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -350,18 +291,38 @@ void GlRenderer::Collect(ks::GameObject& object) {
 }
 
 void GlRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
-    int lit = -1;
-    for (const DrawItem& item : items) {
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (items.empty()) return;
+    if (!transparent)
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.mesh != b.mesh ? a.mesh < b.mesh : a.emissive < b.emissive;
+        });
+    instances_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        MeshInstance& m = instances_[i];
+        std::memcpy(m.model, glm::value_ptr(item.model), sizeof m.model);
         const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(uColor_, item.color.r, item.color.g, item.color.b,
-                    transparent ? item.color.a : 1.0f);
-        const int wantLit = item.emissive ? 0 : 1;
+        std::memcpy(m.normal, glm::value_ptr(normal), sizeof m.normal);
+        m.color[0] = item.color.r, m.color[1] = item.color.g, m.color[2] = item.color.b;
+        m.color[3] = transparent ? item.color.a : 1.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                 instances_.data(), GL_STREAM_DRAW);
+    int lit = -1;
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        while (end < items.size() && items[end].mesh == items[start].mesh &&
+               items[end].emissive == items[start].emissive)
+            ++end;
+        const int wantLit = items[start].emissive ? 0 : 1;
         if (wantLit != lit) glUniform1i(uLit_, lit = wantLit);
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(items[start].mesh->vao);
+        meshes_->PointInstances(start);
+        glDrawElementsInstanced(GL_TRIANGLES, items[start].mesh->indexCount, GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(end - start));
         ++drawCalls_;
+        start = end;
     }
 }
 
@@ -396,7 +357,6 @@ void GlRenderer::DrawScene(ks::World& world) {
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3f(uLightDir_, kLightDir.x, kLightDir.y, kLightDir.z);
     glUniform3f(uAmbient_, kAmbient, kAmbient, kAmbient);
-    glVertexAttrib4f(2, 1, 1, 1, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -467,13 +427,9 @@ void GlRenderer::DrawFx(ks::World& world) {
     // Capturing only `this` keeps the callback inside std::function's own storage.
     world.ForEachObject([this](ks::GameObject& o) { CollectFx(o); });
     if (fxVertices_.empty()) return;
-    const ks::Mat4 identity(1.0f);
-    const glm::mat3 normal(1.0f);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4f(uColor_, 1, 1, 1, 1);
     glUniform1i(uLit_, 0);
     glBindVertexArray(fxVao_);
+    GpuMeshCache::ConstantInstance();
     glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxVertices_.size() * sizeof(FxVertex)),
                  fxVertices_.data(), GL_STREAM_DRAW);
@@ -482,15 +438,7 @@ void GlRenderer::DrawFx(ks::World& world) {
 }
 
 void GlRenderer::PurgeUnused() {
-    purge_.clear();
-    for (auto& [mesh, gpu] : meshes_)
-        if (frame_ - gpu.lastUsed > 600 || gpu.owner.expired()) {
-            glDeleteVertexArrays(1, &gpu.vao);
-            glDeleteBuffers(1, &gpu.vbo);
-            glDeleteBuffers(1, &gpu.ebo);
-            purge_.push_back(mesh);
-        }
-    for (const ks::Mesh* m : purge_) meshes_.erase(m);
+    meshes_->Purge(frame_, 600);
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUsed > 600) {
             glDeleteTextures(1, &it->second.texture);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window/GlApi.h"
+#include "app/window/GpuMeshCache.h"
 #include "app/window/Overlays.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"
@@ -49,15 +50,8 @@ class GlRenderer final : public ks::RenderDevice {
     [[nodiscard]] int drawCallsLastFrame() const { return drawCalls_; }
 
   private:
-    struct GpuMesh {
-        std::weak_ptr<ks::Mesh> owner;
-        GLuint vao = 0, vbo = 0, ebo = 0;
-        uint32_t version = 0;
-        GLsizei indexCount = 0;
-        uint64_t lastUsed = 0;
-    };
     struct DrawItem {
-        GpuMesh* mesh;
+        GpuGeometry* mesh;
         ks::Mat4 model;
         ks::Color color;
         bool emissive;
@@ -80,8 +74,9 @@ class GlRenderer final : public ks::RenderDevice {
     void CreateResources();
     bool StartText();
     ks::Camera* SceneCamera(ks::World& world);
-    GpuMesh* Upload(const std::shared_ptr<ks::Mesh>& mesh);
     void Collect(ks::GameObject& object);
+    // Runs of items sharing a geometry and a lighting mode become one instanced call; opaque
+    // items are sorted into such runs first, transparent ones keep their far-to-near order.
     void DrawItems(std::vector<DrawItem>& items, bool transparent);
     void DrawFx(ks::World& world);
     void CollectFx(ks::GameObject& object);
@@ -104,10 +99,12 @@ class GlRenderer final : public ks::RenderDevice {
 
     bool ok_ = false;
     GLuint meshProgram_ = 0, uiProgram_ = 0;
-    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLit_ = -1, uLightDir_ = -1,
-          uAmbient_ = -1;
+    GLint uViewProj_ = -1, uLit_ = -1, uLightDir_ = -1, uAmbient_ = -1;
     GLint uUiProj_ = -1, uUiTex_ = -1;
     GLuint fxVao_ = 0, fxVbo_ = 0;
+    GLuint instanceVbo_ = 0;
+    std::unique_ptr<GpuMeshCache> meshes_;
+    std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;
     TTF_Font* font_ = nullptr;
@@ -123,16 +120,12 @@ class GlRenderer final : public ks::RenderDevice {
     float cameraTanHalfFov_ = 0.577f;
     bool haveCamera_ = false;
 
-    std::unordered_map<const ks::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const void*, TextTexture> labels_;
     std::vector<DrawItem> opaque_, transparent_;
-    std::vector<float> uploadBuffer_;
-    std::vector<unsigned> indexBuffer_;
     std::vector<FxVertex> fxVertices_;
     std::vector<UiVertex> uiVertices_;
     GLuint uiBatchTexture_ = 0;
     std::vector<ks::Canvas*> canvases_;
     std::vector<uint8_t> pixels_;
-    std::vector<const ks::Mesh*> purge_;
     char scratch_[96] = {};
 };
