@@ -53,11 +53,14 @@ ks::Vec3 FieldOfViewPolygon::DirFromAngle(float angleInDegrees, bool angleIsGlob
 FieldOfViewPolygon::ViewCastInfo FieldOfViewPolygon::ViewCast(float globalAngle) {
     ++lastRayCount_;
     const ks::Vec3 dir = DirFromAngle(globalAngle, true);
-    const ks::Vec3 origin = transform().position();
+    // Inside a draw the origin is the one taken when the draw began; the scanner does not move
+    // while it casts.
+    const ks::Vec3 origin = drawing_ ? drawOrigin_ : transform().position();
+    if (!physics_) physics_ = &world().Service<ks::PhysicsWorld>();
     ks::RaycastHit hit;
     ViewCastInfo info;
     info.angle = globalAngle;
-    if (world().Service<ks::PhysicsWorld>().Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
+    if (physics_->Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
         if (hit.gameObject) {
             if (CharacterBase* c = hit.gameObject->GetComponent<CharacterBase>())
                 if (c->Moving()) c->Death(true);
@@ -106,6 +109,8 @@ void FieldOfViewPolygon::DrawFieldOfView() {
     triangles_.clear();
     // Halves round to even, as the default floating-point rounding mode does.
     const int stepCount = static_cast<int>(std::nearbyint(viewAngle * meshResolution));
+    drawOrigin_ = transform().position();
+    drawing_ = true;
     if (stepCount > 0) {
         const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
         const float yaw = transform().eulerAngles().y;
@@ -126,9 +131,13 @@ void FieldOfViewPolygon::DrawFieldOfView() {
         }
     }
 
+    drawing_ = false;
+
+    // One inverse for the whole fan rather than one per point.
+    const ks::Mat4 toLocal = transform().worldToLocalMatrix();
     vertices_.push_back(ks::Vec3(0));
     for (const ks::Vec3& p : viewPoints_)
-        vertices_.push_back(transform().InverseTransformPoint(p) + ks::Vec3(0, 0, maskCutawayDst));
+        vertices_.push_back(ks::Vec3(toLocal * glm::vec4(p, 1)) + ks::Vec3(0, 0, maskCutawayDst));
     const int vertexCount = static_cast<int>(vertices_.size());
     for (int k = 0; k + 3 <= vertexCount; ++k) {
         triangles_.push_back(0);

@@ -13,6 +13,7 @@
 namespace ks {
 class Mesh;
 class MeshFilter;
+class PhysicsWorld;
 class Transform;
 }  // namespace ks
 class AdminController;
@@ -83,4 +84,7 @@ class FieldOfViewPolygon : public ks::Component {
     std::vector<ks::Vec3> vertices_;
     std::vector<int> triangles_;
     int lastRayCount_ = 0;
+    ks::PhysicsWorld* physics_ = nullptr;  // the world's service, looked up once
+    ks::Vec3 drawOrigin_{0};
+    bool drawing_ = false;
 };

@@ -47,7 +47,8 @@ void ContactTracker::BeginStep() {
 }
 
 void ContactTracker::AddPoint(Collider& a, Collider& b, bool trigger, const Vec3& point,
-                              const Vec3& normal, float separation, const Vec3& relativeVelocity) {
+                              const Vec3& normal, float separation, const Vec3& relativeVelocity,
+                              bool asleep) {
     // Pairs are kept with the lower id first so that each pair has one key.
     const bool flip = a.physicsId_ > b.physicsId_;
     Collider& lo = flip ? b : a;
@@ -60,6 +61,7 @@ void ContactTracker::AddPoint(Collider& a, Collider& b, bool trigger, const Vec3
         p.a = &lo;
         p.b = &hi;
         p.trigger = trigger;
+        p.asleep = asleep;
         p.relativeVelocity = flip ? -relativeVelocity : relativeVelocity;
         sorted_.push_back({key, static_cast<uint32_t>(pairs_.size() - 1)});
     }
@@ -110,8 +112,8 @@ void ContactTracker::Compare() {
             events_.push_back({EventKind::Exit, static_cast<uint32_t>(exits_.size() - 1)});
             ++j;
         } else {
-            if (!pairs_[sorted_[i].index].trigger)
-                events_.push_back({EventKind::Stay, sorted_[i].index});
+            const Pair& p = pairs_[sorted_[i].index];
+            if (!p.trigger && !p.asleep) events_.push_back({EventKind::Stay, sorted_[i].index});
             ++i;
             ++j;
         }

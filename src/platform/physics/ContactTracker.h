@@ -18,9 +18,10 @@ class ContactTracker {
 
     // Between BeginStep and EndStep the physics world reports every touching point. `normal`
     // points from `b` towards `a`; `relativeVelocity` is b's velocity minus a's at the contact.
+    // A pair reported `asleep` (neither side awake) goes on touching without stay callbacks.
     void BeginStep();
     void AddPoint(Collider& a, Collider& b, bool trigger, const Vec3& point, const Vec3& normal,
-                  float separation, const Vec3& relativeVelocity);
+                  float separation, const Vec3& relativeVelocity, bool asleep = false);
     // Works out what started, went on and ended, then calls the components of both sides.
     void EndStep();
     // A collider left the simulation: its pairs end without callbacks.
@@ -34,6 +35,7 @@ class ContactTracker {
         Collider* a = nullptr;
         Collider* b = nullptr;
         bool trigger = false;
+        bool asleep = false;
         int count = 0;
         Vec3 relativeVelocity{0};
         std::array<ContactPoint, Collision::kMaxContacts> points{};

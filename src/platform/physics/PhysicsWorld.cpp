@@ -6,6 +6,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ks {
@@ -200,6 +201,9 @@ void PhysicsWorld::GatherContacts() {
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         const bool trigger = ((a->getUserIndex() | b->getUserIndex()) & kTrigger) != 0;
+        // Neither side awake: the pair goes on touching without stay callbacks, as in the
+        // common engines, and a crowd standing still costs no dispatch.
+        const bool asleep = !a->isActive() && !b->isActive();
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             const float sep = pt.getDistance();
@@ -210,7 +214,7 @@ void PhysicsWorld::GatherContacts() {
             if (!ca || !cb || !matrix_.Collides(ca->appliedLayer_, cb->appliedLayer_)) continue;
             const Vec3 p = FromBt(pt.getPositionWorldOnB());
             const Vec3 rel = trigger ? Vec3(0) : velocityAt(b, p) - velocityAt(a, p);
-            contacts_.AddPoint(*ca, *cb, trigger, p, FromBt(pt.m_normalWorldOnB), sep, rel);
+            contacts_.AddPoint(*ca, *cb, trigger, p, FromBt(pt.m_normalWorldOnB), sep, rel, asleep);
         }
     }
 }
@@ -240,8 +244,64 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
 
+    // A hit found by the exact shape tests, filtered as Bullet's own hits are.
+    void Offer(const btCollisionObject* object, float fraction, const btVector3& normal) {
+        if (fraction >= m_closestHitFraction) return;
+        Collider* c = PhysicsWorld::ColliderOf(object, -1);
+        if (!c || !(Layers::Bit(c->simulatedLayer()) & mask)) return;
+        collider = c;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        m_hitNormalWorld = normal;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
+    }
+
     uint32_t mask;
     Collider* collider = nullptr;
+};
+
+// Walks the broadphase along the ray as Bullet's world does, answering capsules and boxes
+// exactly and cheaply and handing every other shape to Bullet.
+struct RayWalk final : btBroadphaseRayCallback {
+    explicit RayWalk(ClosestRay& ray) : ray(ray) {
+        from.setIdentity();
+        to.setIdentity();
+        from.setOrigin(ray.m_rayFromWorld);
+        to.setOrigin(ray.m_rayToWorld);
+        btVector3 dir = ray.m_rayToWorld - ray.m_rayFromWorld;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(ray.m_rayToWorld - ray.m_rayFromWorld);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (ray.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!ray.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape& shape = *object->getCollisionShape();
+        float fraction = 1;
+        btVector3 normal;
+        switch (rayshapes::Cast(shape, object->getWorldTransform(), ray.m_rayFromWorld,
+                                ray.m_rayToWorld, fraction, normal)) {
+            case rayshapes::Outcome::Hit:
+                ray.Offer(object, fraction, normal);
+                break;
+            case rayshapes::Outcome::Miss:
+                break;
+            case rayshapes::Outcome::Unsupported:
+                btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                                object->getWorldTransform(), ray);
+                break;
+        }
+        return true;
+    }
+
+    ClosestRay& ray;
+    btTransform from;
+    btTransform to;
 };
 
 }  // namespace
@@ -257,7 +317,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const float reach = std::min(maxDistance, 1e7f);
     const Vec3 end = origin + direction / length * reach;
     ClosestRay ray(ToBt(origin), ToBt(end), layerMask);
-    bt_->world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    RayWalk walk(ray);
+    bt_->broadphase->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, walk);
     if (!ray.hasHit() || !ray.collider) return false;
     hit.point = FromBt(ray.m_hitPointWorld);
     hit.normal = FromBt(ray.m_hitNormalWorld);
@@ -493,6 +554,10 @@ void PhysicsWorld::RefreshObjectFlags(Collider& c) {
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
         kind |= kStatic;
+        // Static objects count as asleep, as Bullet's own static bodies do: a resting body's
+        // pair with the floor then costs nothing until the body wakes, and statics' bounds are
+        // only refreshed when game code moves them.
+        o.setActivationState(ISLAND_SLEEPING);
     }
     o.setCollisionFlags(flags);
     o.setUserIndex(kind);
