@@ -7,6 +7,9 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/ModeName.h"
 #include "modes/bridge/GlassBridgeController.h"
+#include "modes/candy/Candy.h"
+#include "modes/candy/CandyCutController.h"
+#include "modes/candy/Needle.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 
@@ -69,8 +72,10 @@ void PlayByPlay::Update() {
     if (startSeason_ < 0) startSeason_ = gm->seasonIndex;
     WatchMode(*gm);
     WatchBridge();
+    WatchCandy();
     WatchResult(*gm);
-    if (gm->seasonIndex > startSeason_) {
+    // The season steps on as the last mode is won; its result is told first.
+    if (gm->seasonIndex > startSeason_ && reported_) {
         finished = true;
         Say("The season is won");
     } else if (results >= kMaxResults) {
@@ -86,13 +91,40 @@ void PlayByPlay::WatchMode(GameManager& gm) {
     // The manager moves its index on as soon as a mode is won; the account names the mode shown.
     modeShown_ = gm.modeIndex;
     bridge_ = nullptr;
+    cut_ = nullptr;
     landings_ = 0;
+    candyTold_ = false;
+    cracks_ = 0;
+    brokenTold_ = false;
     std::string line = "Season " + std::to_string(gm.seasonIndex) + ": the ";
     line += ModeWord(gm.modeIndex);
     line += " mode begins";
     Say(line.c_str());
     if (gm.modeIndex == static_cast<int>(ModeName::Bridge))
         bridge_ = mode->GetComponentInChildren<GlassBridgeController>();
+    if (gm.modeIndex == static_cast<int>(ModeName::Candy))
+        cut_ = mode->GetComponentInChildren<CandyCutController>();
+}
+
+void PlayByPlay::WatchCandy() {
+    const CandyCutController* cut = cut_.get();
+    if (!cut) return;
+    const Candy* candy = cut->candy.get();
+    if (candy && !candyTold_) {
+        candyTold_ = true;
+        Say(("The player picks the " + candy->gameObject().name() + " candy").c_str());
+    }
+    const Needle* needle = cut->needle.get();
+    if (needle && needle->breakNum > cracks_) {
+        cracks_ = needle->breakNum;
+        Say("The candy cracks");
+    } else if (needle && needle->breakNum < cracks_) {
+        cracks_ = needle->breakNum;
+    }
+    if (candy && candy->isBreakAll && !brokenTold_) {
+        brokenTold_ = true;
+        Say("The candy breaks");
+    }
 }
 
 void PlayByPlay::WatchBridge() {

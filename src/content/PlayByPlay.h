@@ -1,6 +1,6 @@
 // A readable account of a headless season on stdout: each mode as it begins, green and red
-// lights, who was shot or fell, safe landings on the bridge, and each mode's result. Only made
-// when the launch asks for it (./play without a display).
+// lights, who was shot or fell, the candy picked and its cracks, safe landings on the bridge, and
+// each mode's result. Only made when the launch asks for it (./play without a display).
 #pragma once
 
 #include <cstdio>
@@ -14,6 +14,7 @@ class GameManager;
 class CharacterManager;
 class CharacterBase;
 class GlassBridgeController;
+class CandyCutController;
 
 class PlayByPlay : public ks::Component {
     KS_COMPONENT(PlayByPlay, ks::Component)
@@ -39,12 +40,17 @@ class PlayByPlay : public ks::Component {
     void SayOut(const CharacterBase& c);
     void WatchMode(GameManager& gm);
     void WatchBridge();
+    void WatchCandy();
     void WatchResult(GameManager& gm);
 
     ks::EventToken onGreen_, onRed_, onTimeUp_;
     std::vector<bool> dead_;
     ks::Ref<ks::GameObject> mode_;
     ks::Ref<GlassBridgeController> bridge_;
+    ks::Ref<CandyCutController> cut_;
+    bool candyTold_ = false;
+    int cracks_ = 0;
+    bool brokenTold_ = false;
     int modeShown_ = 0;
     int landings_ = 0;
     int startSeason_ = -1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/bridge/BridgeAutopilot.h"
+#include "content/candy/CandyAutopilot.h"
 #include "content/light/LightAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "platform/automation/ProtocolOps.h"
@@ -12,10 +13,6 @@
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
-#if __has_include("content/candy/CandyAutopilot.h")
-#include "content/candy/CandyAutopilot.h"
-#define KS_HAS_CANDY_PILOT 1
-#endif
 
 void SeasonAutopilot::Awake() {
     ks::Ref<SeasonAutopilot> self(this);
@@ -47,9 +44,7 @@ void SeasonAutopilot::SetOn(bool value) {
     screenSeconds_ = 0;
     if (LightAutopilot* p = lightPilot.get()) p->SetOn(value);
     if (BridgeAutopilot* p = bridgePilot.get()) p->SetOn(value);
-#ifdef KS_HAS_CANDY_PILOT
     if (CandyAutopilot* p = candyPilot.get()) p->SetOn(value);
-#endif
     ks::Log::Info(value ? "Autopilot: on" : "Autopilot: off");
 }
 
@@ -124,8 +119,6 @@ KS_REFLECT(SeasonAutopilot) {
         .Field("retryButton", &P::retryButton)
         .Field("readSeconds", &P::readSeconds)
         .ReadOnly("winsSeen", &P::winsSeen)
-        .ReadOnly("lossesSeen", &P::lossesSeen);
-#ifdef KS_HAS_CANDY_PILOT
-    t.Field("candyPilot", &P::candyPilot);
-#endif
+        .ReadOnly("lossesSeen", &P::lossesSeen)
+        .Field("candyPilot", &P::candyPilot);
 }

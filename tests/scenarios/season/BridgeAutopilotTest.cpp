@@ -10,14 +10,11 @@
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
-#include "platform/assets/AssetRegistry.h"
 #include "platform/automation/ControlProtocol.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
 namespace {
-
-constexpr const char* kCandyKey = "Assets/Prefabs/Mode/Mode1.prefab";
 
 class BridgeScenario : public ::testing::Test {
   protected:
@@ -25,11 +22,8 @@ class BridgeScenario : public ::testing::Test {
         tw = std::make_unique<ks::test::TestWorld>(seed);
         protocol = std::make_unique<ks::ControlProtocol>(tw->world(), [this] { tw->Frame(); });
         LoadGameScene(tw->world(), launch);
-        // Modes load in order; the bridge is the third.
-        auto& assets = (*tw)->Service<ks::AssetRegistry>();
-        if (!assets.Has(kCandyKey))
-            assets.Register(kCandyKey, [](ks::World& w) { return w.CreateObject("CandyStandIn"); });
         Ok(R"({"op":"advance","frames":3})");
+        // Modes load in order: through the candy to the bridge.
         for (int mode = 1; mode <= 2; ++mode) {
             Call("WinMode");
             Call("SpawnNextMode");
