@@ -95,7 +95,7 @@ int HeadlessHost::RunFrames() {
     const bool untilResult =
         options_.launch.autopilot && options_.frames < 0 && options_.seconds < 0;
     if (untilResult) {
-        // An autopiloted run with no length of its own plays until a mode ends.
+        // An autopiloted run with no length of its own plays until its season is won.
         const long long limit =
             std::llround(kAutopilotLimitSeconds / ks::ControlProtocol::kFrameSeconds);
         for (long long i = 0; i < limit && !PlayByPlay::AnyFinished(world_); ++i) StepFrame();

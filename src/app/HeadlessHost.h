@@ -15,8 +15,8 @@
 class HeadlessHost {
   public:
     static constexpr double kDefaultRunSeconds = 3.0;
-    // An autopiloted run without a length stops at a mode's result, or after this long.
-    static constexpr double kAutopilotLimitSeconds = 180.0;
+    // An autopiloted run without a length stops when its season is won, or after this long.
+    static constexpr double kAutopilotLimitSeconds = 900.0;
     static constexpr int kMissingScript = 2;
 
     // Answers go to `out` (stdout in the game).

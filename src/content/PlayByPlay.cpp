@@ -112,7 +112,10 @@ void PlayByPlay::WatchCandy() {
     const Candy* candy = cut->candy.get();
     if (candy && !candyTold_) {
         candyTold_ = true;
-        Say(("The player picks the " + candy->gameObject().name() + " candy").c_str());
+        // Candy objects are named "Candy" + the shape's name.
+        std::string shape = candy->gameObject().name();
+        if (shape.rfind("Candy", 0) == 0 && shape.size() > 5) shape.erase(0, 5);
+        Say(("The player picks the " + shape + " candy").c_str());
     }
     const Needle* needle = cut->needle.get();
     if (needle && needle->breakNum > cracks_) {
