@@ -123,7 +123,7 @@ ks::Button* MakeButton(ks::World& w, const char* name, GameObject* parent, Vec2 
     if (caption && *caption) {
         auto* text = FullScreen(w, "Label", o)->AddComponent<ks::Text>();
         text->text = caption;
-        text->fontSize = 44;
+        text->fontSize = 52;
     }
     return button;
 }
@@ -329,10 +329,11 @@ void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
     ui.winloseParent = overlay->AddComponent<ks::Image>();
     ui.winloseParent->color = kWinloseColor;
     ui.winPopup = Centered(w, "WinPopup", overlay, Vec2(900, 900));
-    ui.winPopup->AddComponent<ks::Image>()->color = Color(1, 0.85f, 0.3f, 1);
+    ui.winPopup->AddComponent<ks::Image>()->color = Color(0.12f, 0.42f, 0.55f, 1);
     ui.winPopup->AddComponent<WinPopup>();
-    Label(w, "Title", ui.winPopup, Vec2(800, 160), Vec2(0, 250), "YOU WIN!", 96);
-    Label(w, "Reward", ui.winPopup, Vec2(800, 100), Vec2(0, 80), "+1000 coins", 56);
+    Label(w, "Title", ui.winPopup, Vec2(800, 160), Vec2(0, 250), "YOU WIN!", 112)->color =
+        Color(1, 0.85f, 0.3f, 1);
+    Label(w, "Reward", ui.winPopup, Vec2(800, 100), Vec2(0, 80), "+1000 coins", 64);
     auto* next = MakeButton(w, "NextButton", ui.winPopup, Vec2(500, 160), Vec2(0, -250), "NEXT",
                             Color(0.2f, 0.75f, 0.3f, 1));
     next->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
@@ -340,7 +341,7 @@ void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
     });
     ui.losePopup = Centered(w, "LosePopup", overlay, Vec2(900, 900));
     ui.losePopup->AddComponent<ks::Image>()->color = Color(0.35f, 0.1f, 0.15f, 1);
-    Label(w, "Title", ui.losePopup, Vec2(800, 160), Vec2(0, 250), "ELIMINATED", 96);
+    Label(w, "Title", ui.losePopup, Vec2(800, 160), Vec2(0, 250), "ELIMINATED", 104);
     auto* retry = MakeButton(w, "RetryButton", ui.losePopup, Vec2(500, 150), Vec2(0, -80), "RETRY",
                              Color(0.9f, 0.3f, 0.4f, 1));
     retry->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
@@ -370,12 +371,14 @@ void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
 void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm,
                             const std::shared_ptr<ks::AnimatorController>& popupAnim) {
     ui.tutorial = FullScreen(w, "TutorialText", canvas);
-    Label(w, "Hint", ui.tutorial, Vec2(900, 200), Vec2(0, -300),
-          "Hold the stick to run.\nStop on red!", 56);
+    // A light dim keeps the hint readable over the sand and the dark drop alike.
+    ui.tutorial->AddComponent<ks::Image>()->color = Color(0, 0, 0, 0.35f);
+    Label(w, "Hint", ui.tutorial, Vec2(900, 200), Vec2(0, 220),
+          "Hold the stick to run.\nStop on red!", 64);
     auto* tap = ui.tutorial->AddComponent<ks::Button>();
     (void)tap;
-    auto* start = MakeButton(w, "TutorialButton", ui.tutorial, Vec2(500, 150), Vec2(0, -550),
-                             "PLAY", Color(0.2f, 0.75f, 0.3f, 1));
+    auto* start = MakeButton(w, "TutorialButton", ui.tutorial, Vec2(520, 170), Vec2(0, -20), "PLAY",
+                             Color(0.2f, 0.75f, 0.3f, 1));
     start->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
         if (gm) gm->StartGameFromTut();
     });
@@ -407,10 +410,10 @@ void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManage
 void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
     auto& sprites = w.Service<ks::SpriteTable>();
     for (const char* name : {"SoundOn", "SoundOff", "VibrateOn", "VibrateOff"})
-        sprites.Register(name, Vec2(110, 110));
+        sprites.Register(name, Vec2(140, 140));
     ks::Ref<SoundManager> sm(sound);
     auto iconButton = [&](const char* name, GameObject* parent, Vec2 pos, bool isSound) {
-        auto* button = MakeButton(w, name, parent, Vec2(110, 110), pos, "", Color::White());
+        auto* button = MakeButton(w, name, parent, Vec2(140, 140), pos, "", Color::White());
         button->onClick.AddListener([sm, isSound] {
             if (!sm) return;
             if (isSound)
@@ -423,13 +426,13 @@ void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
         return image;
     };
     GameObject* settings =
-        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(140, 300), Vec2(-90, -200));
-    sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 70), true);
-    sound->settingVibrateImg = iconButton("VibrateButton", settings, Vec2(0, -70), false);
+        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(160, 340), Vec2(-100, -220));
+    sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 80), true);
+    sound->settingVibrateImg = iconButton("VibrateButton", settings, Vec2(0, -80), false);
     GameObject* pause = FullScreen(w, "PausePanel", canvas);
     pause->AddComponent<ks::Image>()->color = kWinloseColor;
-    sound->pauseSoundImg = iconButton("PauseSoundButton", pause, Vec2(-100, 0), true);
-    sound->pauseVibrateImg = iconButton("PauseVibrateButton", pause, Vec2(100, 0), false);
+    sound->pauseSoundImg = iconButton("PauseSoundButton", pause, Vec2(-120, 0), true);
+    sound->pauseVibrateImg = iconButton("PauseVibrateButton", pause, Vec2(120, 0), false);
     pause->SetActive(false);
 }
 
@@ -441,7 +444,7 @@ void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
     Label(w, "Waiting", ui.requestingAdsBanner, Vec2(900, 200), Vec2(0, 100), "Loading video...",
           56);
     ui.turnOffRequestingAdsButton =
-        &MakeButton(w, "TurnOffRequestingAdsButton", ui.requestingAdsBanner, Vec2(120, 120),
+        &MakeButton(w, "TurnOffRequestingAdsButton", ui.requestingAdsBanner, Vec2(140, 140),
                     Vec2(400, 800), "X", Color(0.5f, 0.5f, 0.5f, 1))
              ->gameObject();
     ui.requestingAdsBanner->SetActive(false);

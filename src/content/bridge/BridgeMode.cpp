@@ -48,6 +48,49 @@ constexpr Color kEndPlatform{0.95f, 0.8f, 0.3f, 1};
 // White, so that a breaking panel looks exactly like a holding one once the showing is over.
 constexpr Color kGlass{1, 1, 1, 0.35f};
 constexpr Color kButton{0.15f, 0.6f, 0.9f, 0.9f};
+// The scenery around the drop: steel rails under the panels, pillars, the floor far below.
+constexpr Color kSteel{0.30f, 0.33f, 0.40f, 1};
+constexpr Color kPillar{0.38f, 0.36f, 0.45f, 1};
+constexpr Color kFloor{0.10f, 0.11f, 0.18f, 1};
+constexpr Color kFloorMark{0.17f, 0.20f, 0.30f, 1};
+constexpr float kRailX = kPanelX + kPanelSize.x * 0.5f + 0.1f;
+
+// Scenery only: no collider, so nothing of it meets a jump or a fall.
+GameObject* Prop(ks::World& w, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
+                 Color color) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetPosition(pos);
+    o->AddComponent<ks::MeshFilter>()->SetMesh(ks::Shapes::Box(size));
+    o->AddComponent<ks::MeshRenderer>()->sharedMaterial =
+        std::make_shared<ks::Material>(name, color);
+    return o;
+}
+
+// The frame the panels rest in, the pillars under the platforms and the floor of the drop.
+void BuildScenery(ks::World& w, GameObject* mode) {
+    const float railStart = kStartPlatformSize.z * 0.5f;
+    const float railEnd = kEndZ - kEndPlatformSize.z * 0.5f;
+    const float railMid = (railStart + railEnd) * 0.5f;
+    const float railY = kDeckY - kPanelSize.y - 0.1f;
+    for (float x : {-kRailX, 0.0f, kRailX})
+        Prop(w, x < 0 ? "RailLeft" : (x > 0 ? "RailRight" : "RailMiddle"), mode,
+             Vec3(x, railY, railMid), Vec3(x == 0 ? 0.3f : 0.2f, 0.2f, railEnd - railStart),
+             kSteel);
+    for (int k = 0; k < kPairs; ++k)
+        Prop(w, "Crossbar" + std::to_string(k), mode,
+             Vec3(0, railY - 0.05f, kFirstPairZ + kPairStep * static_cast<float>(k)),
+             Vec3(2 * kRailX + 0.2f, 0.12f, 0.16f), kSteel);
+    const float pillarHeight = kDeckY - 1;
+    for (float z : {0.0f, kEndZ})
+        Prop(w, z == 0 ? "StartPillar" : "EndPillar", mode, Vec3(0, pillarHeight * 0.5f, z),
+             Vec3(2.2f, pillarHeight, 2.2f), kPillar);
+    Prop(w, "Floor", mode, Vec3(0, -0.05f, kEndZ * 0.5f), Vec3(60, 0.1f, 80), kFloor);
+    // Faint lines on the floor make the depth of the drop readable from the deck.
+    for (int i = 0; i < 6; ++i)
+        Prop(w, "FloorMark" + std::to_string(i), mode,
+             Vec3(0, 0.01f, -6.0f + 7.0f * static_cast<float>(i)), Vec3(40, 0.02f, 0.25f),
+             kFloorMark);
+}
 
 GameObject* Slab(ks::World& w, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
                  Color color, bool transparent) {
@@ -98,9 +141,10 @@ GameObject* BuildBridge(ks::World& w) {
     c->totalTime = 30;
     c->delayViewGlassCanWalk = 2;
     // The rig follows nothing, so each offset is where the camera stands.
-    c->initCmTran = Pose(Vec3(0, 15, -7), Vec3(30, 0, 0), 50, 0);
+    c->initCmTran = Pose(Vec3(0, 17, -11), Vec3(30, 0, 0), 50, 0);
     c->viewGlassCanWalkCmTran = Pose(Vec3(0, 26, 4), Vec3(65, 0, 0), 55, 1);
-    c->followPlayerCmTran = Pose(Vec3(0, 19, -4), Vec3(30, 0, 0), 55, 1);
+    // The player stands in the lower third, above the jump buttons, with the bridge ahead.
+    c->followPlayerCmTran = Pose(Vec3(0, 18, -7), Vec3(25, 0, 0), 55, 1);
     c->winCmTran = Pose(Vec3(0, 13.5f, kEndZ + 6), Vec3(20, 180, 0), 45, 1);
     c->cameraTransformEditor = c->viewGlassCanWalkCmTran;
     c->characterRemainingNum = 8;
@@ -123,6 +167,7 @@ GameObject* BuildBridge(ks::World& w) {
     }
     Slab(w, "EndPlatform", mode, Vec3(0, kDeckY - 0.5f, kEndZ), kEndPlatformSize, kEndPlatform,
          false);
+    BuildScenery(w, mode);
     GameObject* end = w.CreateObject("EndPoint", mode);
     end->transform().SetPosition(Vec3(0, kDeckY, kEndZ));
     c->endPoint = &end->transform();

@@ -3,6 +3,7 @@
 #include "content/light/LightScene.h"
 #include "content/light/WarningFlash.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -65,13 +67,25 @@ constexpr float kCapsuleHeight = 1.8f;
 // The scanner's rays run at the contestants' mid-height.
 constexpr float kScannerHeight = kCapsuleHeight * 0.5f;
 
+// The look: flat colours, low-poly shapes, a warm sand course between pastel walls.
 constexpr Color kSand{0.87f, 0.76f, 0.53f, 1};
+constexpr Color kPaint{0.97f, 0.97f, 0.95f, 1};
+constexpr Color kFinishPaint{0.92f, 0.18f, 0.32f, 1};
 constexpr Color kWall{0.82f, 0.45f, 0.55f, 1};
+constexpr Color kWallTrim{0.96f, 0.80f, 0.84f, 1};
 constexpr Color kObstacle{0.55f, 0.42f, 0.30f, 1};
 constexpr Color kDollDress{0.95f, 0.55f, 0.15f, 1};
-constexpr Color kDollHead{0.98f, 0.85f, 0.70f, 1};
-constexpr Color kPlayerSuit{0.15f, 0.55f, 0.45f, 1};
-constexpr Color kBotSuit{0.20f, 0.60f, 0.50f, 1};
+constexpr Color kDollShirt{0.99f, 0.85f, 0.25f, 1};
+constexpr Color kDollSkin{0.98f, 0.85f, 0.70f, 1};
+constexpr Color kDollHair{0.16f, 0.10f, 0.08f, 1};
+constexpr Color kDollEyes{0.08f, 0.08f, 0.10f, 1};
+constexpr Color kLampPost{0.22f, 0.22f, 0.26f, 1};
+// The player's suit stands out from the bots' few colours.
+constexpr Color kPlayerSuit{0.98f, 0.42f, 0.12f, 1};
+constexpr Color kBotSuits[] = {{0.13f, 0.58f, 0.50f, 1},
+                               {0.25f, 0.45f, 0.85f, 1},
+                               {0.90f, 0.35f, 0.52f, 1},
+                               {0.55f, 0.38f, 0.80f, 1}};
 constexpr Color kDeadSuit{0.35f, 0.35f, 0.35f, 1};
 constexpr Color kCone{1.0f, 0.95f, 0.4f, 0.35f};
 
@@ -209,9 +223,13 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     capsule->SetHeight(kCapsuleHeight);
     capsule->SetCenter(Vec3(0, kCapsuleHeight * 0.5f, 0));
 
-    // The animated body is the root's first child, as the contestant expects.
-    GameObject* model = Solid(w, "Body", root, Vec3(0, kCapsuleHeight * 0.5f, 0),
-                              ks::Shapes::Capsule(kCapsuleRadius, kCapsuleHeight), suit);
+    // The animated body is the root's first child, as the contestant expects; it is drawn as a
+    // skinned body so that death can dress it in the dead material.
+    GameObject* model = w.CreateObject("Body", root);
+    model->transform().SetLocalPosition(Vec3(0, kCapsuleHeight * 0.5f, 0));
+    auto* skin = model->AddComponent<ks::SkinnedMeshRenderer>();
+    skin->sharedMesh = ks::Shapes::Capsule(kCapsuleRadius, kCapsuleHeight);
+    skin->sharedMaterial = std::make_shared<ks::Material>(name, suit);
     model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
     auto* anim = model->AddComponent<ks::Animator>();
     anim->SetController(controller);
@@ -221,10 +239,51 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     auto* c = root->AddComponent<C>();
     c->baseData = data;
     c->deadMat = deadMat;
-    c->normalMat = model->GetComponent<ks::MeshRenderer>()->sharedMaterial;
-    c->nameText = Label(w, "Name", root, kCapsuleHeight + 0.45f, 40);
-    c->indexText = Label(w, "Number", root, kCapsuleHeight + 0.15f, 30);
+    c->normalMat = skin->sharedMaterial;
+    c->nameText = Label(w, "Name", root, kCapsuleHeight + 0.35f, 38);
+    // The number sits on the suit, at chest height, in white.
+    c->indexText = Label(w, "Number", root, kCapsuleHeight * 0.6f, 50);
     return c;
+}
+
+// The doll: a tall figure in a dress, well above the contestants, so it reads from the start
+// line. Its measures are in units of kDoll.
+constexpr float kDoll = 1.3f;
+
+Vec3 DollSize(float x, float y, float z) {
+    return Vec3(x, y, z) * kDoll;
+}
+
+void BuildDollBody(ks::World& w, GameObject* doll) {
+    Solid(w, "Dress", doll, DollSize(0, 1.6f, 0),
+          ks::Shapes::Cylinder(0.95f * kDoll, 3.2f * kDoll, 10), kDollDress);
+    Solid(w, "Shirt", doll, DollSize(0, 3.55f, 0),
+          ks::Shapes::Cylinder(0.62f * kDoll, 0.8f * kDoll, 10), kDollShirt);
+    for (int side = -1; side <= 1; side += 2) {
+        GameObject* arm = Solid(w, side < 0 ? "ArmRight" : "ArmLeft", doll,
+                                DollSize(0.8f * static_cast<float>(side), 3.0f, 0),
+                                ks::Shapes::Capsule(0.2f * kDoll, 1.5f * kDoll, 8, 4), kDollSkin);
+        arm->transform().SetLocalEulerAngles(Vec3(0, 0, 12.0f * static_cast<float>(side)));
+    }
+}
+
+// The head turns, so its two sides must differ at a glance: a face with dark eyes in front
+// (doll-local +z, down the course), dark hair in two buns at the back.
+GameObject* BuildDollHead(ks::World& w, GameObject* doll) {
+    GameObject* head = Solid(w, "Head", doll, DollSize(0, 4.55f, 0),
+                             ks::Shapes::Sphere(0.72f * kDoll, 14, 10), kDollSkin);
+    Solid(w, "Hair", head, DollSize(0, 0.12f, -0.12f), ks::Shapes::Sphere(0.74f * kDoll, 14, 10),
+          kDollHair);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = static_cast<float>(side);
+        Solid(w, side < 0 ? "BunRight" : "BunLeft", head, DollSize(0.42f * s, 0.35f, -0.5f),
+              ks::Shapes::Sphere(0.3f * kDoll, 10, 8), kDollHair);
+        Solid(w, side < 0 ? "EyeRight" : "EyeLeft", head, DollSize(0.24f * s, 0.05f, 0.64f),
+              ks::Shapes::Sphere(0.11f * kDoll, 8, 6), kDollEyes);
+    }
+    Solid(w, "Face", head, DollSize(0, -0.3f, 0.66f),
+          ks::Shapes::Box(DollSize(0.26f, 0.06f, 0.06f)), Color{0.75f, 0.2f, 0.25f, 1});
+    return head;
 }
 
 void BuildReferee(SceneContext& ctx) {
@@ -233,11 +292,8 @@ void BuildReferee(SceneContext& ctx) {
     doll->transform().SetPosition(Vec3(0, 0, kRefereeZ));
     // The doll faces down the course, towards -z.
     doll->transform().SetEulerAngles(Vec3(0, 180, 0));
-    Solid(w, "Dress", doll, Vec3(0, 1.4f, 0), ks::Shapes::Cylinder(0.8f, 2.8f), kDollDress);
-    GameObject* head =
-        Solid(w, "Head", doll, Vec3(0, 3.3f, 0), ks::Shapes::Sphere(0.6f), kDollHead);
-    Solid(w, "Face", head, Vec3(0, 0, 0.5f), ks::Shapes::Box(Vec3(0.5f, 0.25f, 0.1f)),
-          Color{0.1f, 0.1f, 0.1f, 1});
+    BuildDollBody(w, doll);
+    GameObject* head = BuildDollHead(w, doll);
 
     auto* admin = doll->AddComponent<AdminController>();
     auto data = std::make_shared<GameplayData>();
@@ -250,14 +306,18 @@ void BuildReferee(SceneContext& ctx) {
     admin->scanEuler = Vec3(0, 0, 0);
     admin->backFaceEuler = Vec3(0, 180, 0);
 
-    // Lamps on two posts either side of the doll.
+    // Lamps on two posts either side of the doll; they glow (unlit) in whatever colour the
+    // referee gives them.
     for (int side = 0; side < 2; ++side) {
-        const float x = side == 0 ? 2.2f : -2.2f;  // doll-local: +x is the course's left
+        const float x = side == 0 ? 3.0f : -3.0f;  // doll-local: +x is the course's left
+        Solid(w, side == 0 ? "LeftLampPost" : "RightLampPost", doll, Vec3(x, 2.9f, 0.2f),
+              ks::Shapes::Box(Vec3(1.1f, 5.8f, 0.25f)), kLampPost);
         for (int i = 0; i < 3; ++i) {
             const std::string name = (side == 0 ? "LeftLight" : "RightLight") + std::to_string(i);
-            GameObject* lamp = Solid(w, name.c_str(), doll, Vec3(x, 3.6f - 0.7f * i, 0),
-                                     ks::Shapes::Sphere(0.3f), Color{1, 0, 0, 1});
+            GameObject* lamp = Solid(w, name.c_str(), doll, Vec3(x, 5.0f - 1.15f * i, 0),
+                                     ks::Shapes::Sphere(0.44f, 12, 8), Color{1, 0, 0, 1});
             auto* renderer = lamp->GetComponent<ks::MeshRenderer>();
+            renderer->sharedMaterial->emissive = true;
             (side == 0 ? admin->leftLights : admin->rightLights).emplace_back(renderer);
         }
     }
@@ -342,8 +402,9 @@ void BuildCrowd(SceneContext& ctx) {
 
     // Bots: most move right; a minority of wrong movers keeps the referee busy.
     for (int i = 0; i < kBotCount; ++i) {
+        const Color suit = kBotSuits[i % std::size(kBotSuits)];
         auto* bot = Contestant<BotController, CharAnim>(w, "Bot" + std::to_string(i), crowd, "Bot",
-                                                        kBotSuit, controller, data, deadMat);
+                                                        suit, controller, data, deadMat);
         MoveData wrong;
         wrong.moveType = MoveType::Wrong;
         wrong.percent = 20;  // one bot in five tempts the referee each cycle
@@ -356,6 +417,9 @@ void BuildCrowd(SceneContext& ctx) {
     // The on-screen stick the player steers with.
     if (ctx.canvas) {
         GameObject* stickObj = w.CreateObject("Joystick", ctx.canvas);
+        // Beneath everything else on the canvas: the tutorial, the popups and the buttons draw
+        // over the stick's half of the screen and take their taps before it does.
+        stickObj->transform().SetAsFirstSibling();
         auto* area = stickObj->AddComponent<ks::RectTransform>();
         area->anchorMin = Vec2(0, 0);
         area->anchorMax = Vec2(1, 0.5f);
@@ -363,11 +427,11 @@ void BuildCrowd(SceneContext& ctx) {
         GameObject* bg = w.CreateObject("Background", stickObj);
         auto* bgRect = bg->AddComponent<ks::RectTransform>();
         bgRect->sizeDelta = Vec2(220, 220);
-        bg->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.25f};
+        bg->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.2f};
         GameObject* handle = w.CreateObject("Handle", bg);
         auto* handleRect = handle->AddComponent<ks::RectTransform>();
         handleRect->sizeDelta = Vec2(100, 100);
-        handle->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.6f};
+        handle->AddComponent<ks::Image>()->color = Color{1, 1, 1, 0.55f};
         auto* stick = stickObj->AddComponent<ks::Joystick>();
         stick->backgroundRect = bgRect;
         stick->handleRect = handleRect;
@@ -389,7 +453,7 @@ void BuildLines(SceneContext& ctx) {
     trigger->SetIsTrigger(true);
     ctx.finishLine = finish->AddComponent<FinishLine>();
     Solid(w, "FinishStripe", finish, Vec3(0, -0.99f, 0),
-          ks::Shapes::Box(Vec3(2 * kCourseHalfWidth, 0.02f, 0.3f)), Color{1, 1, 1, 1});
+          ks::Shapes::Box(Vec3(2 * kCourseHalfWidth, 0.02f, 0.5f)), kFinishPaint);
 
     // Holds the crowd back until play starts.
     GameObject* start = w.CreateObject("StartingLine", ctx.root);
@@ -412,11 +476,16 @@ GameObject* BuildCourse(ks::World& w) {
     const float midZ = (kCourseStartZ + kCourseEndZ) / 2;
     Solid(w, "Sand", mode, Vec3(0, 0.001f, midZ),
           ks::Shapes::Plane(Vec2(2 * kCourseHalfWidth, length)), kSand);
+    // The painted start line, where the crowd is held until play starts.
+    Solid(w, "StartStripe", mode, Vec3(0, 0.012f, kStartLineZ),
+          ks::Shapes::Box(Vec3(2 * kCourseHalfWidth, 0.02f, 0.35f)), kPaint);
     for (int side = -1; side <= 1; side += 2) {
+        const float x = static_cast<float>(side) * (kCourseHalfWidth + 0.25f);
         GameObject* wall = BoxSolid(w, side < 0 ? "WallLeft" : "WallRight", mode,
-                                    Vec3(side * (kCourseHalfWidth + 0.25f), 1.5f, midZ),
-                                    Vec3(0.5f, 3, length), kWall, true);
+                                    Vec3(x, 1.5f, midZ), Vec3(0.5f, 3, length), kWall, true);
         wall->SetLayer(ks::Layers::NameToLayer("Obstacle"));
+        Solid(w, side < 0 ? "WallLeftTrim" : "WallRightTrim", mode, Vec3(x, 3.05f, midZ),
+              ks::Shapes::Box(Vec3(0.7f, 0.1f, length)), kWallTrim);
     }
     // A few blocks a careful runner can hide behind.
     const Vec3 blocks[] = {{-3.0f, 1.0f, 9.0f}, {2.5f, 1.0f, 14.0f}, {-1.0f, 1.0f, 20.0f}};
@@ -428,8 +497,10 @@ GameObject* BuildCourse(ks::World& w) {
         block->SetLayer(ks::Layers::NameToLayer("Obstacle"));
     }
     auto* pose = mode->AddComponent<OneTwoThreeController>();
-    pose->followOffset = Vec3(0, 9, -11);
-    pose->eulerAngle = Vec3(35, 0, 0);
+    // High and back enough that a portrait screen holds the whole crowd, the player's lane and
+    // the doll with its lamps at the far end.
+    pose->followOffset = Vec3(0, 16, -22);
+    pose->eulerAngle = Vec3(25.5f, 0, 0);
     pose->fieldOfView = 45;
     return mode;
 }
