@@ -179,6 +179,8 @@ GlRenderer::GlRenderer() {
     }
     if (!font_)
         ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
+    else
+        atlas_.Build(font_);
 }
 
 GlRenderer::GlRenderer(const std::string& fontFile) {
@@ -188,6 +190,8 @@ GlRenderer::GlRenderer(const std::string& fontFile) {
     if (!font_)
         ks::Log::Error("text disabled: cannot open the font '" + fontFile +
                        "' (install fonts-dejavu-core): " + TTF_GetError());
+    else
+        atlas_.Build(font_);
 }
 
 bool GlRenderer::StartText() {
@@ -465,6 +469,12 @@ void GlRenderer::UiFlush() {
 void GlRenderer::UiQuad(float x0, float y0, float x1, float y1, ks::Color c, GLuint texture,
                         float u0, float v0, float u1, float v1) {
     if (c.a <= 0.001f) return;
+    // Solid quads sample the atlas's white block, so they share the text's batch.
+    if (texture == whiteTexture_ && atlas_.ready()) {
+        texture = atlas_.texture();
+        u0 = u1 = atlas_.whiteU();
+        v0 = v1 = atlas_.whiteV();
+    }
     if (texture != uiBatchTexture_) {
         UiFlush();
         uiBatchTexture_ = texture;
@@ -506,7 +516,8 @@ GlRenderer::TextTexture* GlRenderer::Label(const void* key, const char* text) {
 
 void GlRenderer::UiText(const void* key, const char* text, float x0, float x1, float cy,
                         float pixelHeight, ks::Color color, int align) {
-    if (color.a <= 0.001f || pixelHeight <= 0.5f) return;
+    if (color.a <= 0.001f || pixelHeight <= 0.5f || !text || !*text) return;
+    if (AtlasText(text, x0, x1, cy, pixelHeight, color, align)) return;
     // Flush first: rendering a new label rebinds textures under the pending batch.
     UiFlush();
     TextTexture* label = Label(key, text);
@@ -517,6 +528,56 @@ void GlRenderer::UiText(const void* key, const char* text, float x0, float x1, f
     float left = align == 0 ? x0 : (align == 2 ? x1 - w : (x0 + x1 - w) * 0.5f);
     const float top = cy - h * 0.5f;
     UiQuad(left, top, left + w, top + h, color, label->texture);
+}
+
+int GlRenderer::AtlasLineWidth(const char* text) const {
+    int width = 0;
+    uint32_t previous = 0;
+    for (const char* p = text; *p;) {
+        const uint32_t c = GlyphAtlas::NextCodePoint(p);
+        if (c == '\n') break;
+        const GlyphAtlas::Glyph* g = atlas_.Find(c);
+        if (!g) return -1;
+        width += atlas_.Kerning(previous, c) + g->advance;
+        previous = c;
+    }
+    return width;
+}
+
+bool GlRenderer::AtlasText(const char* text, float x0, float x1, float cy, float pixelHeight,
+                           ks::Color color, int align) {
+    if (!atlas_.ready()) return false;
+    int lines = 1;
+    for (const char* p = text; *p; ++p) lines += *p == '\n';
+    // Every line is checked before anything is drawn, so a refused text leaves no half.
+    for (const char* p = text;;) {
+        if (AtlasLineWidth(p) < 0) return false;
+        p = std::strchr(p, '\n');
+        if (!p) break;
+        ++p;
+    }
+    const float scale = pixelHeight / static_cast<float>(kFontPixels);
+    const float lineHeight = static_cast<float>(atlas_.lineSkip()) * scale;
+    float top = cy - lineHeight * static_cast<float>(lines) * 0.5f;
+    for (const char* p = text;;) {
+        const float w = static_cast<float>(AtlasLineWidth(p)) * scale;
+        float x = align == 0 ? x0 : (align == 2 ? x1 - w : (x0 + x1 - w) * 0.5f);
+        uint32_t previous = 0;
+        while (*p && *p != '\n') {
+            const uint32_t c = GlyphAtlas::NextCodePoint(p);
+            const GlyphAtlas::Glyph* g = atlas_.Find(c);
+            x += static_cast<float>(atlas_.Kerning(previous, c)) * scale;
+            UiQuad(x, top, x + static_cast<float>(g->width) * scale,
+                   top + static_cast<float>(g->height) * scale, color, atlas_.texture(), g->u0,
+                   g->v0, g->u1, g->v1);
+            x += static_cast<float>(g->advance) * scale;
+            previous = c;
+        }
+        if (!*p) break;
+        ++p;  // the newline
+        top += lineHeight;
+    }
+    return true;
 }
 
 void GlRenderer::DrawCanvasTree(ks::GameObject& object) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window/GlApi.h"
+#include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
 #include "app/window/Overlays.h"
 #include "platform/core/Math.h"
@@ -93,6 +94,12 @@ class GlRenderer final : public ks::RenderDevice {
     // vertically on `cy`; screen pixels of the logical screen.
     void UiText(const void* key, const char* text, float x0, float x1, float cy, float pixelHeight,
                 ks::Color color, int align);
+    // The same from the glyph atlas, in the running batch; false when a glyph is missing.
+    bool AtlasText(const char* text, float x0, float x1, float cy, float pixelHeight,
+                   ks::Color color, int align);
+    // Width in font pixels of the line starting at `text` (up to a newline or the end), or -1
+    // when the atlas lacks one of its glyphs.
+    int AtlasLineWidth(const char* text) const;
     void DrawCanvasTree(ks::GameObject& object);
     void DrawWorldLabels(ks::World& world);
     void DrawOverlays(ks::World& world);
@@ -108,6 +115,7 @@ class GlRenderer final : public ks::RenderDevice {
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;
     TTF_Font* font_ = nullptr;
+    GlyphAtlas atlas_;
     static constexpr int kFontPixels = 64;
 
     Viewport viewport_;
