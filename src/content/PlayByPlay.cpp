@@ -4,6 +4,7 @@
 
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
+#include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/ModeName.h"
 #include "modes/bridge/GlassBridgeController.h"
@@ -40,11 +41,9 @@ void PlayByPlay::OnEnable() {
     auto& bus = GameEvents(world());
     onGreen_ = bus.Register(this, EventID::ContinueMove, [this](void*) { Say("Green light"); });
     onRed_ = bus.Register(this, EventID::PauseMove, [this](void*) {
-        // The referee also posts a pause when it is reset; only a game under way has a red light.
-        GameManager* gm = gameManager.get();
-        if (gm && !gm->isWin && !gm->isGameOver && !reported_ &&
-            modeShown_ == static_cast<int>(ModeName::Light))
-            Say("Red light");
+        // The referee also posts a pause when it is reset, in the frame its mode's result shows
+        // or a new visit begins: the red light is told next frame, unless one of those came.
+        if (!reported_ && modeShown_ == static_cast<int>(ModeName::Light)) redPending_ = true;
     });
     onTimeUp_ = bus.Register(this, EventID::Frighten, [this](void*) { Say("Time is up"); });
 }
@@ -70,10 +69,15 @@ void PlayByPlay::Update() {
     GameManager* gm = gameManager.get();
     if (!gm || finished) return;
     if (startSeason_ < 0) startSeason_ = gm->seasonIndex;
+    WatchResult(*gm);
     WatchMode(*gm);
+    if (redPending_) {
+        redPending_ = false;
+        if (!reported_) Say("Red light");
+    }
+    WatchFinishLine();
     WatchBridge();
     WatchCandy();
-    WatchResult(*gm);
     // The season steps on as the last mode is won; its result is told first.
     if (gm->seasonIndex > startSeason_ && reported_) {
         finished = true;
@@ -87,12 +91,18 @@ void PlayByPlay::Update() {
 void PlayByPlay::WatchMode(GameManager& gm) {
     ks::GameObject* mode = gm.currentModeObj.get();
     if (!mode || !mode->activeInHierarchy() || mode == mode_.get()) return;
+    // After a win the old mode stays up while the next one loads: a visit begins only once the
+    // mode shown is the one of the manager's index.
+    const auto index = static_cast<size_t>(gm.modeIndex);
+    if (gm.modeIndex < 0 || index >= gm.modesSpawned.size() || gm.modesSpawned[index] != mode)
+        return;
     mode_ = mode;
     // The manager moves its index on as soon as a mode is won; the account names the mode shown.
     modeShown_ = gm.modeIndex;
     bridge_ = nullptr;
     cut_ = nullptr;
     landings_ = 0;
+    finishTold_ = false;
     candyTold_ = false;
     cracks_ = 0;
     brokenTold_ = false;
@@ -130,6 +140,14 @@ void PlayByPlay::WatchCandy() {
     }
 }
 
+void PlayByPlay::WatchFinishLine() {
+    const PlayerBase* player = PlayerBase::Instance.get();
+    if (finishTold_ || !player || modeShown_ != static_cast<int>(ModeName::Light)) return;
+    if (!player->isWin) return;
+    finishTold_ = true;
+    Say("The player crosses the finish line");
+}
+
 void PlayByPlay::WatchBridge() {
     const GlassBridgeController* bridge = bridge_.get();
     if (!bridge || modeShown_ != static_cast<int>(ModeName::Bridge)) return;
@@ -145,7 +163,12 @@ void PlayByPlay::WatchResult(GameManager& gm) {
     const bool won = gm.winPopup && gm.winPopup->activeInHierarchy();
     const bool lost = gm.losePopup && gm.losePopup->activeInHierarchy();
     if (!won && !lost) {
-        reported_ = false;
+        if (reported_) {
+            // The popup has closed: the next mode, or the same one again, is a new visit.
+            reported_ = false;
+            redPending_ = false;
+            mode_ = nullptr;
+        }
         return;
     }
     if (reported_) return;

@@ -39,6 +39,7 @@ class PlayByPlay : public ks::Component {
     void Say(const char* text);
     void SayOut(const CharacterBase& c);
     void WatchMode(GameManager& gm);
+    void WatchFinishLine();
     void WatchBridge();
     void WatchCandy();
     void WatchResult(GameManager& gm);
@@ -53,6 +54,8 @@ class PlayByPlay : public ks::Component {
     bool brokenTold_ = false;
     int modeShown_ = 0;
     int landings_ = 0;
+    bool finishTold_ = false;
+    bool redPending_ = false;
     int startSeason_ = -1;
     bool reported_ = false;
 };
