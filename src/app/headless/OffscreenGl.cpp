@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The context's window is never shown and never drawn into; any size will do.
 constexpr int kCarrierSize = 16;
 
@@ -67,7 +66,7 @@ bool OffscreenGl::Open(std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize_);
-    renderer_ = std::make_unique<GlRenderer>(kFontFile);
+    renderer_ = std::make_unique<GlRenderer>();
     if (!renderer_->ok()) {
         error = "the renderer does not start";
         return false;
