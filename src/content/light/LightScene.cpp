@@ -306,11 +306,11 @@ void BuildReferee(SceneContext& ctx) {
     admin->scanEuler = Vec3(0, 0, 0);
     admin->backFaceEuler = Vec3(0, 180, 0);
 
-    // Lamps on two posts either side of the doll; they glow (unlit) in whatever colour the
-    // referee gives them.
+    // Lamps on two posts either side of the doll (behind them, seen from the course); they
+    // glow (unlit) in whatever colour the referee gives them.
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 3.0f : -3.0f;  // doll-local: +x is the course's left
-        Solid(w, side == 0 ? "LeftLampPost" : "RightLampPost", doll, Vec3(x, 2.9f, 0.2f),
+        Solid(w, side == 0 ? "LeftLampPost" : "RightLampPost", doll, Vec3(x, 2.9f, -0.4f),
               ks::Shapes::Box(Vec3(1.1f, 5.8f, 0.25f)), kLampPost);
         for (int i = 0; i < 3; ++i) {
             const std::string name = (side == 0 ? "LeftLight" : "RightLight") + std::to_string(i);
@@ -500,7 +500,7 @@ GameObject* BuildCourse(ks::World& w) {
     // High and back enough that a portrait screen holds the whole crowd, the player's lane and
     // the doll with its lamps at the far end.
     pose->followOffset = Vec3(0, 16, -22);
-    pose->eulerAngle = Vec3(25.5f, 0, 0);
+    pose->eulerAngle = Vec3(24, 0, 0);
     pose->fieldOfView = 45;
     return mode;
 }
