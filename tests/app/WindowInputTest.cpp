@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -115,38 +116,62 @@ class WindowInput : public ::testing::Test {
             .value("value", Json());
     }
 
+    // The game in the window on the virtual display, its tutorial tapped away through the
+    // protocol and the first green light on.
+    void StartPlaying() {
+        game_ = std::make_unique<GameProcess>(
+            std::vector<std::string>{"--control", "--seed", "7", "--data-dir", dir_.string()},
+            std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+                                     "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+            (dir_ / "log.txt").string());
+        Ok({{"op", "advance"}, {"frames", 30}});
+        Ok({{"op", "click"}, {"path", "Canvas/TutorialText/TutorialButton"}});
+        Ok({{"op", "advance"}, {"frames", 12}});
+        ASSERT_EQ(Xdotool("search --sync --name 'Knockout Season' windowmap --sync %@"), 0)
+            << "no game window on " << display_->name();
+    }
+
+    // Drags upwards (forward) from window point (x, y) by 120 pixels; how far the player went
+    // along the course meanwhile.
+    double DragForward(int x, int y) {
+        const Json before = PlayerPosition();
+        const std::string at = std::to_string(x) + " ";
+        EXPECT_EQ(Xdotool("search --name 'Knockout Season' mousemove --window %@ " + at +
+                          std::to_string(y) + " mousedown 1"),
+                  0);
+        Ok({{"op", "advance"}, {"frames", 2}});
+        EXPECT_EQ(Xdotool("search --name 'Knockout Season' mousemove --window %@ " + at +
+                          std::to_string(y - 120)),
+                  0);
+        Ok({{"op", "advance"}, {"frames", 45}});
+        const Json after = PlayerPosition();
+        Xdotool("mouseup 1");
+        Ok({{"op", "advance"}, {"frames", 2}});
+        if (!before.is_array() || !after.is_array()) {
+            ADD_FAILURE() << "no player position: " << before << ", " << after;
+            return 0;
+        }
+        return after[2].get<double>() - before[2].get<double>();
+    }
+
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<GameProcess> game_;
     fs::path dir_;
 };
 
 TEST_F(WindowInput, DragInTheLowerScreenMovesThePlayer) {
-    game_ = std::make_unique<GameProcess>(
-        std::vector<std::string>{"--control", "--seed", "7", "--data-dir", dir_.string()},
-        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-        (dir_ / "log.txt").string());
-    Ok({{"op", "advance"}, {"frames", 30}});
-    Ok({{"op", "click"}, {"path", "Canvas/TutorialText/TutorialButton"}});
-    Ok({{"op", "advance"}, {"frames", 12}});  // the first green light
-    const Json before = PlayerPosition();
-    ASSERT_TRUE(before.is_array()) << before;
+    StartPlaying();
+    EXPECT_GT(DragForward(270, 820), 1.0);
+}
 
-    // Window-relative points of the 540x960 window: press low, drag upwards (forward).
-    ASSERT_EQ(Xdotool("search --sync --name 'Knockout Season' windowmap --sync %@ "
-                      "mousemove --window %@ 270 820 mousedown 1"),
-              0)
-        << "no game window on " << display_->name();
-    Ok({{"op", "advance"}, {"frames", 2}});
-    ASSERT_EQ(Xdotool("search --name 'Knockout Season' mousemove --window %@ 270 700"), 0);
-    Ok({{"op", "advance"}, {"frames", 45}});
-    const Json after = PlayerPosition();
-    Xdotool("mouseup 1");
-    Ok({{"op", "advance"}, {"frames", 2}});
-
-    ASSERT_TRUE(after.is_array()) << after;
-    EXPECT_GT(after[2].get<double>() - before[2].get<double>(), 1.0)
-        << "before " << before << ", after " << after;
+// F1 shows the inspector in the top-left corner (420x640 window points), over part of the
+// joystick's lower half: a drag there belongs to the inspector, a drag beside it to the game.
+TEST_F(WindowInput, TheShownInspectorKeepsThePointerOverItFromTheGame) {
+    StartPlaying();
+    ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key F1"), 0);
+    Ok({{"op", "advance"}, {"frames", 3}});
+    EXPECT_LT(std::abs(DragForward(200, 620)), 0.2) << "the drag went through the inspector";
+    EXPECT_GT(DragForward(480, 820), 1.0) << "a drag beside the inspector is the game's";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // effect (and the validation) of a protocol `set`.
 #include "app/window/InspectorOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Component.h"
@@ -56,22 +57,37 @@ InspectorOverlay::~InspectorOverlay() {
 void InspectorOverlay::Toggle() {
     if (!started_) return;
     visible_ = !visible_;
+    pressHeld_ = false;
+}
+
+bool InspectorOverlay::Over(int x, int y) const {
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return fx >= left_ && fx < right_ && fy >= top_ && fy < bottom_;
 }
 
 bool InspectorOverlay::HandleEvent(const SDL_Event& event) {
     if (!visible_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
-    const ImGuiIO& io = ImGui::GetIO();
+    // Presses are judged by where they land, not by the last frame's hover: a press can
+    // arrive in the same batch as the motion that brought the pointer there.
     switch (event.type) {
-        case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                pressHeld_ = Over(event.button.x, event.button.y);
+            return Over(event.button.x, event.button.y);
+        case SDL_MOUSEBUTTONUP: {
+            const bool held = pressHeld_;
+            if (event.button.button == SDL_BUTTON_LEFT) pressHeld_ = false;
+            return held;
+        }
+        case SDL_MOUSEMOTION:
+            return pressHeld_;
         case SDL_MOUSEWHEEL:
-            return io.WantCaptureMouse;
+            return ImGui::GetIO().WantCaptureMouse;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
-            return io.WantCaptureKeyboard;
+            return ImGui::GetIO().WantCaptureKeyboard;
         default:
             return false;
     }
@@ -84,7 +100,10 @@ void InspectorOverlay::Draw() {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 640), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Inspector (F1)", &visible_)) {
+    const bool open = ImGui::Begin("Inspector (F1)", &visible_);
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    left_ = pos.x, top_ = pos.y, right_ = pos.x + size.x, bottom_ = pos.y + size.y;
+    if (open) {
         ImGui::Text("%zu objects, frame %lld", world_.objectCount(),
                     static_cast<long long>(world_.time().frameCount()));
         const float half = ImGui::GetContentRegionAvail().y * 0.45f;
@@ -216,6 +235,9 @@ void InspectorOverlay::Toggle() {
     ks::Log::Warning("this build has no inspector overlay (Dear ImGui was not found)");
 }
 bool InspectorOverlay::HandleEvent(const SDL_Event&) {
+    return false;
+}
+bool InspectorOverlay::Over(int, int) const {
     return false;
 }
 void InspectorOverlay::Draw() {}

@@ -29,7 +29,8 @@ class InspectorOverlay {
     void Toggle();
     [[nodiscard]] bool visible() const { return visible_; }
     // Offers an event to the overlay while it is shown; true when the overlay keeps it from
-    // the game (the pointer is over its window, or one of its fields has the keyboard).
+    // the game: a press that began over its window (and the drag and release that follow),
+    // keys while one of its fields has the keyboard.
     bool HandleEvent(const SDL_Event& event);
     // After the game's frame, before the swap.
     void Draw();
@@ -40,10 +41,15 @@ class InspectorOverlay {
     void DrawField(const ks::InspectorTarget& target, const ks::FieldInfo& field);
     void Write(const ks::InspectorTarget& target, const std::string& field, const ks::Json& value);
 
+    [[nodiscard]] bool Over(int x, int y) const;
+
     ks::World& world_;
     ks::Inspector inspector_;
     bool started_ = false;
     bool visible_ = false;
+    bool pressHeld_ = false;  // the pointer went down over the overlay and is still down
+    // The overlay's window as last drawn, in window points.
+    float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
     ks::Ref<ks::GameObject> selected_;
     std::string status_;  // the last refused edit
     std::string edit_;    // scratch for text fields
