@@ -1,6 +1,6 @@
 // The game's one scene: the managers, the canvas with its popups and panels, the camera rig,
-// the sound pool with synthesized clips, the effect pools, and the light mode's course when its
-// builder is present. Every designer value of these objects is set here.
+// the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
+// templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
 #include "content/PlayByPlay.h"
 #include "content/SeasonAutopilot.h"
@@ -14,13 +14,20 @@
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/PoolingParticleElement.h"
 #include "audiofx/SoundManager.h"
+#include "characters/CharacterManager.h"
+#include "characters/FinishLine.h"
 #include "content/SceneContext.h"
+#include "content/candy/CandyAutopilot.h"
+#include "content/candy/CandyMode.h"
+#include "content/light/LightAutopilot.h"
+#include "content/light/LightScene.h"
 #include "gameflow/CommonDefine.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/Popup.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/ScaleCamera.h"
 #include "gameflow/WinPopup.h"
+#include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
@@ -44,25 +51,6 @@
 #include "services/AnalyticEvent.h"
 #include "services/RemoteConfig.h"
 #include "services/SwitchAabTest.h"
-
-#if __has_include("characters/CharacterManager.h") && __has_include("modes/light/AdminController.h")
-#include "characters/CharacterManager.h"
-#include "characters/FinishLine.h"
-#include "modes/light/AdminController.h"
-#define KS_HAS_LIGHT_CLASSES 1
-#endif
-// The light builder joins once both its header and its source are in the tree.
-#if __has_include("content/light/LightScene.h") && __has_include("content/light/LightScene.cpp")
-#include "content/light/LightAutopilot.h"
-#include "content/light/LightScene.h"
-#define KS_HAS_LIGHT_SCENE 1
-#endif
-// The candy builder joins the same way.
-#if __has_include("content/candy/CandyMode.h") && __has_include("content/candy/CandyMode.cpp")
-#include "content/candy/CandyAutopilot.h"
-#include "content/candy/CandyMode.h"
-#define KS_HAS_CANDY_SCENE 1
-#endif
 
 namespace {
 
@@ -531,11 +519,9 @@ void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
     gm->cmCam = ctx.cmCam;
     gm->selectCandy = ui.selectCandy;
     gm->startingLine = ctx.startingLine;
-#ifdef KS_HAS_LIGHT_CLASSES
     gm->finishLine = ctx.finishLine;
     gm->adminController = ctx.adminController;
     gm->characterManager = ctx.characterManager;
-#endif
 }
 
 // The button of that name under `parent`, or null.
@@ -555,9 +541,7 @@ void BuildAutopilot(SceneContext& ctx, const Ui& ui) {
         ctx.world.CreateObject("SeasonAutopilot", ctx.root)->AddComponent<SeasonAutopilot>();
     pilot->lightPilot = ctx.lightAutopilot;
     pilot->bridgePilot = ctx.bridgeAutopilot;
-#ifdef KS_HAS_CANDY_SCENE
     pilot->candyPilot = ctx.candyAutopilot;
-#endif
     pilot->nextButton = ButtonNamed(ui.winPopup, "NextButton");
     pilot->retryButton = ButtonNamed(ui.losePopup, "RetryButton");
     if (ctx.launch.autopilot) pilot->SetOn(true);
@@ -588,16 +572,12 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     BuildSettings(w, canvas, ctx.soundManager);
     BuildAdsUi(w, canvas, ui);
     BuildServices(ctx, ui, gm);
-#ifdef KS_HAS_LIGHT_SCENE
     BuildLightScene(ctx);
     RegisterLightModeTemplate(ctx);
-#endif
     RegisterBridgeModeTemplate(ctx);
-#ifdef KS_HAS_CANDY_SCENE
     ctx.selectCandyPopup = ui.selectCandy;
     ctx.selectCandyOverlay = ui.selectCandy->gameObject().ParentObject();
     RegisterCandyModeTemplate(ctx);
-#endif
     WireGameManager(gm, ctx, ui);
     BuildAutopilot(ctx, ui);
     if (launch.playByPlay) {

@@ -8,12 +8,16 @@
 #include <memory>
 
 #include "audiofx/SoundManager.h"
+#include "characters/CharacterManager.h"
+#include "characters/FinishLine.h"
+#include "characters/PlayerBase.h"
 #include "gameflow/EventID.h"
 #include "gameflow/ModeName.h"
 #include "gameflow/Popup.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/SavedKeys.h"
 #include "gameflow/ScaleCamera.h"
+#include "modes/light/AdminController.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
@@ -31,19 +35,6 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticEvent.h"
 
-#if __has_include("characters/CharacterManager.h") && __has_include(                    \
-                                                          "characters/PlayerBase.h") && \
-                                                          __has_include("characters/FinishLine.h")
-#include "characters/CharacterManager.h"
-#include "characters/FinishLine.h"
-#include "characters/PlayerBase.h"
-#define KS_HAS_CHARACTERS 1
-#endif
-#if __has_include("modes/light/AdminController.h")
-#include "modes/light/AdminController.h"
-#define KS_HAS_REFEREE 1
-#endif
-
 namespace {
 
 ks::SettingsStore& Store(ks::World& world) {
@@ -60,9 +51,7 @@ void SetObjectActive(const ks::Ref<T>& component, bool active) {
 }
 
 void ResetReferee([[maybe_unused]] const ks::Ref<AdminController>& admin) {
-#ifdef KS_HAS_REFEREE
     if (auto* a = admin.get()) a->ResetState();
-#endif
 }
 
 std::string ModeKey(int index) {
@@ -289,17 +278,13 @@ void GameManager::ResetState() {
     SetActive(losePopup, false);
     SetObjectActive(winloseParent, false);
     SetActive(tutorialText, true);
-#ifdef KS_HAS_CHARACTERS
     if (auto* crowd = CharacterManager::Instance.get()) crowd->SetActiveAllCharacter(true);
     if (auto* player = PlayerBase::Instance.get()) player->ResetState();
     if (auto* crowd = characterManager.get()) crowd->ResetAllEnemy();
-#endif
     ResetReferee(adminController);
     isWin = false;
     isGameOver = false;
-#ifdef KS_HAS_CHARACTERS
     if (auto* line = finishLine.get()) line->rankIndex = 1;
-#endif
 }
 
 void GameManager::StartGameFromTut() {
@@ -308,9 +293,7 @@ void GameManager::StartGameFromTut() {
         SetObjectActive(selectCandy, true);
     } else if (modeIndex == static_cast<int>(ModeName::Light)) {
         if (auto* line = startingLine.get()) line->SetEnabled(true);
-#ifdef KS_HAS_REFEREE
         if (auto* admin = adminController.get()) admin->StartGame();
-#endif
     }
 }
 
@@ -495,10 +478,8 @@ void GameManager::SettingCameraView(const CameraTransform& cmTran,
 KS_REFLECT(GameManager) {
     using GM = GameManager;
     t.Field("startingLine", &GM::startingLine);
-#ifdef KS_HAS_CHARACTERS
     t.Field("finishLine", &GM::finishLine);
     t.Field("characterManager", &GM::characterManager);
-#endif
     t.Field("winloseParent", &GM::winloseParent);
     t.Field("winloseParentColor", &GM::winloseParentColor);
     t.Field("winPopup", &GM::winPopup);
@@ -509,9 +490,7 @@ KS_REFLECT(GameManager) {
     t.Field("isWin", &GM::isWin);
     t.Field("isGameOver", &GM::isGameOver);
     t.ReadOnly("_OnStartMove", &GM::_OnStartMove);
-#ifdef KS_HAS_REFEREE
     t.Field("adminController", &GM::adminController);
-#endif
     t.Field("tutorialText", &GM::tutorialText);
     t.Field("isRemoveAds", &GM::isRemoveAds);
     t.Field("confirmPopup", &GM::confirmPopup);

@@ -33,9 +33,13 @@ class GameFlowTest : public ::testing::Test {
         LoadGameScene(tw.world(), launch);
         // After the scene, so the test templates replace whatever the content registered.
         auto& assets = tw->Service<ks::AssetRegistry>();
-        for (int i = 0; i < modes; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const std::string name = "TestMode" + std::to_string(i);
-            assets.Register(kModeKeys[i], [name](ks::World& w) { return w.CreateObject(name); });
+            if (i < modes)
+                assets.Register(kModeKeys[i],
+                                [name](ks::World& w) { return w.CreateObject(name); });
+            else
+                assets.Unregister(kModeKeys[i]);
         }
         tw.Frames(3);
         gm = GameManager::Instance.get();

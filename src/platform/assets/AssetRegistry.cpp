@@ -35,6 +35,11 @@ bool AssetRegistry::Has(std::string_view key) const {
     return templates_.find(key) != templates_.end();
 }
 
+void AssetRegistry::Unregister(std::string_view key) {
+    if (auto it = templates_.find(key); it != templates_.end()) templates_.erase(it);
+    if (auto it = loaded_.find(key); it != loaded_.end()) loaded_.erase(it);
+}
+
 bool AssetRegistry::IsLoaded(std::string_view key) const {
     auto it = loaded_.find(key);
     return it != loaded_.end() && it->second;

@@ -40,6 +40,8 @@ class AssetRegistry final : public WorldService {
     // Registering a key again replaces the earlier template.
     void Register(std::string key, Template::Builder builder);
     [[nodiscard]] bool Has(std::string_view key) const;
+    // Forgets a key: later loads of it fail. Templates handed to earlier completions go with it.
+    void Unregister(std::string_view key);
 
     // `done` runs in a later frame with the template, or with null when the key is unknown.
     using LoadDone = std::function<void(const Template*)>;
