@@ -42,7 +42,8 @@ inline ks::Vec2 DrawableToScreen(const Viewport& v, ks::Vec2 drawable, float scr
 }
 
 // Layout of the overlays in logical screen pixels (origin top-left, y down). Sizes follow the
-// screen's width so touch targets stay well above 48 dp on a phone.
+// screen's width; on a 1080-pixel-wide phone (about 3 pixels a dp) every target is at least
+// 150 pixels, so none is under 48 dp.
 struct OverlayLayout {
     ks::Rect closeButton;
     ks::Rect banner;
@@ -52,7 +53,7 @@ struct OverlayLayout {
 
     OverlayLayout(float w, float h) {
         const float u = w / 1080.0f;
-        closeButton = {{w - 190 * u, 60 * u}, {w - 50 * u, 200 * u}};
+        closeButton = {{w - 210 * u, 50 * u}, {w - 50 * u, 210 * u}};
         banner = {{0, h - 160 * u}, {w, h}};
         dialog = {{90 * u, h * 0.5f - 330 * u}, {w - 90 * u, h * 0.5f + 330 * u}};
         const float starSize = 150 * u, gap = 20 * u;
@@ -62,7 +63,7 @@ struct OverlayLayout {
             const float x = left + static_cast<float>(i) * (starSize + gap);
             stars[i] = {{x, top}, {x + starSize, top + starSize}};
         }
-        notNow = {{w * 0.5f - 220 * u, h * 0.5f + 150 * u},
-                  {w * 0.5f + 220 * u, h * 0.5f + 280 * u}};
+        notNow = {{w * 0.5f - 220 * u, h * 0.5f + 140 * u},
+                  {w * 0.5f + 220 * u, h * 0.5f + 290 * u}};
     }
 };
