@@ -115,6 +115,13 @@ class LightFrame {
     }
     void Step() { world_.Step(kFrame); }
     [[nodiscard]] int rays() const { return scanner_->lastRayCount(); }
+    [[nodiscard]] int Awake() const {
+        int n = 0;
+        for (const auto& ref : manager_->allCharacters)
+            if (CharacterBase* c = ref.get())
+                if (ks::Rigidbody* body = c->rigid.get(); body && !body->IsSleeping()) ++n;
+        return n;
+    }
     [[nodiscard]] int Runners() const {
         int n = 0;
         for (const auto& ref : manager_->allCharacters)
@@ -160,6 +167,7 @@ void BM_LightFrame(benchmark::State& state) {
     uint64_t allocations = 0;
     long long rays = 0;
     long long runners = 0;
+    long long awake = 0;
     long long framesWithAllocations = 0;
     for (auto _ : state) {
         game.ToSweep();
@@ -173,6 +181,7 @@ void BM_LightFrame(benchmark::State& state) {
         framesWithAllocations += made > 0 ? 1 : 0;
         rays += game.rays();
         runners += game.Runners();
+        awake += game.Awake();
     }
     const auto frames = static_cast<double>(state.iterations());
     shape.raysPerFrame = static_cast<double>(rays) / frames;
@@ -183,6 +192,7 @@ void BM_LightFrame(benchmark::State& state) {
     state.counters["rays_per_frame"] = shape.raysPerFrame;
     state.counters["runner_share"] = shape.runnerShare;
     state.counters["restarts"] = game.restarts();
+    state.counters["awake_share"] = static_cast<double>(awake) / frames / game.contestants();
 }
 
 // ---- raw Bullet at its defaults --------------------------------------------------------------
@@ -258,6 +268,11 @@ struct RawCrowd {
         }
         return touching;
     }
+    [[nodiscard]] int Awake() const {
+        int n = 0;
+        for (const auto& b : bodies) n += b->isActive() ? 1 : 0;
+        return n;
+    }
 };
 
 void BM_RawBullet(benchmark::State& state) {
@@ -285,12 +300,17 @@ void BM_RawBullet(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 180; ++i) frame();  // the standers settle and fall asleep, as in a sweep
+    long long awake = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         frame();
         const auto end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        awake += crowd.Awake();
     }
+    state.counters["awake_share"] = static_cast<double>(awake) /
+                                    static_cast<double>(state.iterations()) /
+                                    static_cast<double>(shape.feet.size());
     benchmark::DoNotOptimize(sink);
     state.counters["contestants"] = static_cast<double>(shape.feet.size());
     state.counters["rays_per_frame"] = rayCount;

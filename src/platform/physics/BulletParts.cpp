@@ -1,5 +1,9 @@
 #include "platform/physics/BulletParts.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <new>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -33,7 +37,43 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
+// Islands from the manifolds that hold contact points instead of from overlapping bounds.
+class TouchIslands final : public btSimulationIslandManager {
+  public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        // As Bullet's own: every body that can move gets an island index of its own first.
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        int index = 0;
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a->mergesSimulationIslands() && b->mergesSimulationIslands())
+                getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        }
+    }
+};
+
 }  // namespace
+
+TouchIslandWorld::TouchIslandWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                   btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // The base class frees its island manager this way, so ours is made the same way.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    void* memory = btAlignedAlloc(sizeof(TouchIslands), 16);
+    m_islandManager = new (memory) TouchIslands();
+    m_ownsIslandManager = true;
+}
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -62,8 +102,8 @@ BulletParts::BulletParts() {
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    world = std::make_unique<TouchIslandWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                               config.get());
     // Only awake objects need fresh bounds; moved statics are refreshed one by one.
     world->setForceUpdateAllAabbs(false);
     world->getSolverInfo().m_numIterations = 6;

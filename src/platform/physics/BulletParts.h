@@ -26,6 +26,15 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's islands join every two bodies whose bounds overlap, so a standing crowd is one island
+// that a single runner keeps awake. This world joins only bodies that touch, so the still part of
+// a crowd falls asleep around its runners.
+class TouchIslandWorld final : public btDiscreteDynamicsWorld {
+  public:
+    TouchIslandWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                     btConstraintSolver* solver, btCollisionConfiguration* config);
+};
+
 struct BulletParts {
     BulletParts();
     ~BulletParts();
@@ -34,7 +43,7 @@ struct BulletParts {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<TouchIslandWorld> world;
     PairFilter filter;
 };
 

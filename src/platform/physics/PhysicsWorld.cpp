@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log/Log.h"
 #include "platform/physics/BulletMath.h"
@@ -74,6 +75,14 @@ void PhysicsWorld::SetSolverIterations(int iterations) {
     bt_->world->getSolverInfo().m_numIterations = iterations;
 }
 
+void PhysicsWorld::SetSleepDelay(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        Log::Warning("Physics: the sleep delay must be a positive number of seconds");
+        return;
+    }
+    sleepDelay_ = seconds;
+}
+
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     matrix_.Set(layerA, layerB, collide);
 }
@@ -97,7 +106,7 @@ void PhysicsWorld::OnFixedStep(World&, float dt) {
     lastDt_ = dt;
     SyncBeforeStep(dt);
     bt_->world->stepSimulation(dt, 0, dt);  // no sub-steps: exactly one step of dt
-    WriteBack();
+    WriteBack(dt);
     GatherContacts();
     contacts_.EndStep();
 }
@@ -157,10 +166,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     bt_->world->updateSingleAabb(c.object_.get());
 }
 
-void PhysicsWorld::WriteBack() {
+void PhysicsWorld::WriteBack(float dt) {
+    // Bullet lets a body sleep after gDeactivationTime at rest; a resting body's clock runs
+    // faster here so that it sleeps after sleepDelay_ instead.
+    const float restBoost = dt * (gDeactivationTime / sleepDelay_ - 1);
     for (Rigidbody* b : bodies_) {
         btRigidBody& rb = *b->body_;
         if (b->isKinematic_ || !rb.isActive()) continue;
+        if (rb.getDeactivationTime() > 0 && restBoost > 0)
+            rb.setDeactivationTime(rb.getDeactivationTime() + restBoost);
         const btTransform& pose = rb.getWorldTransform();
         const Quat q = FromBt(pose.getRotation()) * glm::inverse(b->offsetRotation_);
         const Vec3 p = FromBt(pose.getOrigin()) - q * b->offsetPosition_;

@@ -52,6 +52,10 @@ class PhysicsWorld final : public WorldService {
 
     // Tuning for crowds; the defaults suit many upright capsules on a floor.
     void SetSolverIterations(int iterations);
+    // Seconds a body must rest before it sleeps (Bullet's own is 2): a crowd standing through
+    // a red light goes to sleep soon after it stops.
+    void SetSleepDelay(float seconds);
+    [[nodiscard]] float sleepDelay() const { return sleepDelay_; }
     [[nodiscard]] int bodyCount() const { return static_cast<int>(bodies_.size()); }
     // For code that needs Bullet itself (joints of a ragdoll rig).
     btDiscreteDynamicsWorld& bulletWorld();
@@ -70,7 +74,7 @@ class PhysicsWorld final : public WorldService {
     void SyncBeforeStep(float dt);
     void SyncBody(Rigidbody& body, float dt);
     void SyncCollider(Collider& collider);
-    void WriteBack();
+    void WriteBack(float dt);
     void GatherContacts();
     void AttachCollider(Collider& collider, Rigidbody* body, bool rebuild = true);
     void DetachStandalone(Collider& collider);
@@ -90,6 +94,7 @@ class PhysicsWorld final : public WorldService {
     ContactTracker contacts_;
     uint32_t nextColliderId_ = 1;
     float lastDt_ = Time::kFixedDeltaTime;
+    float sleepDelay_ = 0.5f;
 };
 
 }  // namespace ks
