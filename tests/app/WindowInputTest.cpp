@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,7 +63,7 @@ class VirtualDisplay {
         // Ready once its socket is there; gone if another server won the number meanwhile.
         for (int i = 0; i < 100; ++i) {
             if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && HoldsLock(n, pid)) {
                 pid_ = pid;
                 name_ = display;
                 return;
@@ -71,6 +72,14 @@ class VirtualDisplay {
         }
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+    }
+
+    // The server writes its pid into the display's lock file; another test's server may have
+    // won the same number in the meantime.
+    static bool HoldsLock(int n, pid_t pid) {
+        std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+        long holder = -1;
+        return static_cast<bool>(lock >> holder) && holder == pid;
     }
 
     pid_t pid_ = -1;
