@@ -92,14 +92,16 @@ int HeadlessHost::RunFrames() {
         frames = std::max(
             frames, static_cast<long long>(std::ceil(
                         options_.screenshotAfter / ks::ControlProtocol::kFrameSeconds - 1e-6)));
-    const bool untilResult =
-        options_.launch.autopilot && options_.frames < 0 && options_.seconds < 0;
+    // An autopiloted run with a play-by-play and no length of its own plays until its season
+    // is won; the account tells when. A scheduled screenshot still comes first.
+    const bool untilResult = options_.launch.autopilot && options_.launch.playByPlay &&
+                             options_.frames < 0 && options_.seconds < 0;
     if (untilResult) {
-        // An autopiloted run with no length of its own plays until its season is won.
         const long long limit =
             std::llround(kAutopilotLimitSeconds / ks::ControlProtocol::kFrameSeconds);
-        for (long long i = 0; i < limit && !PlayByPlay::AnyFinished(world_); ++i) StepFrame();
-        frames = 0;
+        long long i = 0;
+        for (; i < limit && !PlayByPlay::AnyFinished(world_); ++i) StepFrame();
+        frames -= i;
     }
     for (long long i = 0; i < frames; ++i) StepFrame();
     char summary[160];

@@ -202,5 +202,5 @@ bool PlayByPlay::AnyFinished(ks::World& world) {
             done = done || p->finished;
         }
     });
-    return !any || done;
+    return any && done;
 }

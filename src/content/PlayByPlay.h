@@ -32,7 +32,7 @@ class PlayByPlay : public ks::Component {
     void OnDisable() override;
     void Update() override;
 
-    // True once the scene's account has finished (or when there is no account at all).
+    // True once the scene's account has finished; false when there is none.
     static bool AnyFinished(ks::World& world);
 
   private:

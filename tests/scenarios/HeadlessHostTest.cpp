@@ -104,6 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"--headless --screenshot-after soon shot.png",
                               "--screenshot-after needs SECONDS"}));
 
+// What ./play runs without a display: the season, told as it goes, to its end.
+TEST_F(HeadlessHost, AutopilotWithPlayByPlayTellsTheWholeSeasonAndStopsAtItsEnd) {
+    const ProgramRun run = KnockoutBinary::Run("--headless --autopilot --play-by-play --seed 3");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    size_t at = 0;
+    for (const char* line : {"Season 1: the light mode begins", "Green light", "Red light",
+                             "The player crosses the finish line", "Result: the light mode is won",
+                             "Season 1: the candy mode begins", "The player picks the",
+                             "Result: the candy mode is won", "Season 1: the bridge mode begins",
+                             "Safe landing on pair 5", "Result: the bridge mode is won",
+                             "The season is won", "knockout: ran"}) {
+        const size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n"
+                                            << run.out;
+        at = found;
+    }
+}
+
+// Without an account to tell the season's end, the autopilot plays for the run's length.
+TEST_F(HeadlessHost, AutopilotAloneRunsTheGivenOrDefaultLength) {
+    const ProgramRun given = KnockoutBinary::Run("--headless --autopilot --frames 120");
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_NE(given.out.find("ran 120 frames"), std::string::npos) << given.out;
+    const ProgramRun plain = KnockoutBinary::Run("--headless --autopilot");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find("ran 180 frames"), std::string::npos) << plain.out;
+}
+
 TEST_F(HeadlessHost, HelpListsEveryFlagAndVariable) {
     const ProgramRun run = KnockoutBinary::Run("--help");
     EXPECT_EQ(run.exitCode, 0);
