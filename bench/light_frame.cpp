@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,12 +170,16 @@ void BM_LightFrame(benchmark::State& state) {
     long long runners = 0;
     long long awake = 0;
     long long framesWithAllocations = 0;
+    // KS_ALLOC_TRACE=1 also records where the measured frames allocate (and slows them down).
+    const bool trace = ks::bench::AllocationTraceRequested();
     for (auto _ : state) {
         game.ToSweep();
         const uint64_t before = ks::bench::AllocationCount();
+        if (trace) ks::bench::SetAllocationTracing(true);
         const auto start = Clock::now();
         game.Step();
         const auto end = Clock::now();
+        if (trace) ks::bench::SetAllocationTracing(false);
         const uint64_t made = ks::bench::AllocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         allocations += made;
@@ -182,6 +187,10 @@ void BM_LightFrame(benchmark::State& state) {
         rays += game.rays();
         runners += game.Runners();
         awake += game.Awake();
+    }
+    if (trace) {
+        std::fprintf(stderr, "-- light frame, %d contestants --\n", game.contestants());
+        ks::bench::PrintAllocationSites(stderr, 40);
     }
     const auto frames = static_cast<double>(state.iterations());
     shape.raysPerFrame = static_cast<double>(rays) / frames;

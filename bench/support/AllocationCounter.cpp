@@ -1,6 +1,8 @@
 // The replaced global allocation functions behind AllocationCount.
 #include "support/AllocationCounter.h"
 
+#include "support/AllocationTrace.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,14 +10,19 @@
 namespace {
 std::atomic<uint64_t> gAllocations{0};
 
-void* Allocate(std::size_t size) {
+void Count() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ks::bench::RecordAllocation();
+}
+
+void* Allocate(std::size_t size) {
+    Count();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
@@ -42,11 +49,11 @@ void* operator new[](std::size_t size, std::align_val_t a) {
     return AllocateAligned(size, a);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept {
