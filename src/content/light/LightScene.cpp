@@ -16,6 +16,7 @@
 #include "characters/PlayerBase.h"
 #include "characters/RandomName.h"
 #include "content/SceneContext.h"
+#include "content/light/ContestantPose.h"
 #include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
 #include "gameflow/WarningSm.h"
@@ -124,6 +125,14 @@ void SetupLayers(ks::World& w) {
 
 // ---- animation controllers ------------------------------------------------------------------
 
+// Any-state moves other than death and the dance hold only for a contestant that is neither down
+// nor dancing: two any-state transitions that both hold would hand the state back and forth every
+// frame, and neither clip would ever play on.
+void Alive(ks::AnimatorTransition& t) {
+    t.When(CharacterBase::DeathAnim, ks::AnimatorConditionMode::Equals, 0)
+        .When(CharacterBase::WinAnim, ks::AnimatorConditionMode::Equals, 0);
+}
+
 std::shared_ptr<ks::AnimatorController> ContestantController() {
     using Mode = ks::AnimatorConditionMode;
     auto c = std::make_shared<ks::AnimatorController>("Contestant");
@@ -149,29 +158,37 @@ std::shared_ptr<ks::AnimatorController> ContestantController() {
                                              static_cast<float>(i));
         const std::string dance = "Dance" + std::to_string(i);
         c->AddState(dance, 2.0f, true).Behaviour(std::make_shared<WinSM>());
-        c->AddAnyStateTransition(dance).When(CharacterBase::WinAnim, Mode::Equals,
-                                             static_cast<float>(i));
+        c->AddAnyStateTransition(dance)
+            .When(CharacterBase::WinAnim, Mode::Equals, static_cast<float>(i))
+            .When(CharacterBase::DeathAnim, Mode::Equals, 0);
+        // A reset clears both: the contestant stands up for the next round.
+        c->AddTransition(death, "Idle").When(CharacterBase::DeathAnim, Mode::Equals, 0);
+        c->AddTransition(dance, "Idle").When(CharacterBase::WinAnim, Mode::Equals, 0);
     }
     for (int i = 1; i <= 4; ++i) {
         const std::string stumble = "MoveOver" + std::to_string(i);
         c->AddState(stumble, 0.8f);
-        c->AddAnyStateTransition(stumble).When(CharacterBase::MoveOverAnim, Mode::Equals,
-                                               static_cast<float>(i));
+        Alive(c->AddAnyStateTransition(stumble).When(CharacterBase::MoveOverAnim, Mode::Equals,
+                                                     static_cast<float>(i)));
         c->AddTransition(stumble, "Run").When(CharacterBase::MoveOverAnim, Mode::Equals, 0);
     }
     // The tumble's last frame stands the contestant up again.
     c->AddState("Tumble", 1.4f).Event(1.0f, "EndFalling");
-    c->AddAnyStateTransition("Tumble").When(CharacterBase::TumbleAnim, Mode::If);
+    Alive(c->AddAnyStateTransition("Tumble").When(CharacterBase::TumbleAnim, Mode::If));
     c->AddTransition("Tumble", "Idle").When(CharacterBase::TumbleAnim, Mode::IfNot);
     c->AddState("Sit", 1.0f, true);
-    c->AddAnyStateTransition("Sit").When(CharacterBase::SitAnim, Mode::If);
+    Alive(c->AddAnyStateTransition("Sit").When(CharacterBase::SitAnim, Mode::If));
     c->AddTransition("Sit", "Idle").When(CharacterBase::SitAnim, Mode::IfNot);
+    // A jump starts from standing or running; a fall through the glass keeps falling (its
+    // trigger is spent on entering) until the contestant runs again, in a later light mode.
     c->AddState("Jump", 0.7f);
-    c->AddAnyStateTransition("Jump").When(CharacterBase::JumpAnim, Mode::If);
+    c->AddTransition("Idle", "Jump").When(CharacterBase::JumpAnim, Mode::If);
+    c->AddTransition("Run", "Jump").When(CharacterBase::JumpAnim, Mode::If);
     c->AddTransition("Jump", "Idle").When(CharacterBase::JumpAnim, Mode::IfNot);
     c->AddState("FallingDown", 1.0f, true);
     c->AddAnyStateTransition("FallingDown").When(CharacterBase::FallingDownAnim, Mode::If);
-    c->AddTransition("FallingDown", "Idle").When(CharacterBase::FallingDownAnim, Mode::IfNot);
+    c->AddTransition("FallingDown", "Idle")
+        .When(CharacterBase::MoveSpeedAnim, Mode::Greater, 0.05f);
     c->Resolve();
     return c;
 }
@@ -223,15 +240,19 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     capsule->SetHeight(kCapsuleHeight);
     capsule->SetCenter(Vec3(0, kCapsuleHeight * 0.5f, 0));
 
-    // The animated body is the root's first child, as the contestant expects; it is drawn as a
-    // skinned body so that death can dress it in the dead material.
+    // The animated body is the root's first child, as the contestant expects, with its rest
+    // pose at the root's origin (the feet): a tumble's end and a reset put it back there. Its
+    // suit is drawn as a skinned body so that death can dress it in the dead material.
     GameObject* model = w.CreateObject("Body", root);
-    model->transform().SetLocalPosition(Vec3(0, kCapsuleHeight * 0.5f, 0));
-    auto* skin = model->AddComponent<ks::SkinnedMeshRenderer>();
+    model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
+    GameObject* suitObject = w.CreateObject("Suit", model);
+    suitObject->transform().SetLocalPosition(Vec3(0, kCapsuleHeight * 0.5f, 0));
+    suitObject->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
+    auto* skin = suitObject->AddComponent<ks::SkinnedMeshRenderer>();
     skin->sharedMesh = ks::Shapes::Capsule(kCapsuleRadius, kCapsuleHeight);
     skin->sharedMaterial = std::make_shared<ks::Material>(name, suit);
-    model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
     auto* anim = model->AddComponent<ks::Animator>();
+    model->AddComponent<ContestantPose>()->radius = kCapsuleRadius;
     anim->SetController(controller);
     model->AddComponent<ks::AudioSource>()->clip = FootstepClip();
     model->AddComponent<Relay>();
