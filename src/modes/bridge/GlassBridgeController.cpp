@@ -47,6 +47,12 @@ void GlassBridgeController::InitState() {
 void GlassBridgeController::SettingCameraViewGlassCanWalk() {
     GameManager* gm = gameManager.get();
     if (!gm) return;
+    // The panels are shown to a player who is looking: while the tutorial overlay is still up,
+    // the showing waits for its tap.
+    if (gm->tutorialText && gm->tutorialText->activeInHierarchy()) {
+        Invoke("SettingCameraViewGlassCanWalk", kTutorialPollSeconds);
+        return;
+    }
     ks::Ref<GlassBridgeController> self(this);
     gm->SettingCameraView(viewGlassCanWalkCmTran, [self] {
         // The camera move outlives the mode when it is left meanwhile.

@@ -21,6 +21,8 @@ class GlassBridgeController : public ks::Component {
     static constexpr int kPairsToWin = 5;
     // The height at which the crowd stands on the start platform.
     static constexpr float kPlatformHeight = 11;
+    // How often a showing held back by the tutorial overlay looks again, seconds.
+    static constexpr float kTutorialPollSeconds = 0.1f;
 
     int totalTime = 0;
     CameraTransform initCmTran;

@@ -206,6 +206,8 @@ class GlassBridgeTest : public ::testing::Test {
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(crowd, nullptr);
         ASSERT_NE(player, nullptr);
+        // The player has tapped past the tutorial, unless a test says otherwise.
+        gm->tutorialText->SetActive(false);
     }
 
     void Build(bool withStarter = false) {
@@ -250,6 +252,20 @@ class GlassBridgeTest : public ::testing::Test {
     Bridge b;
     GlassBridgeController* c = nullptr;
 };
+
+TEST_F(GlassBridgeTest, TheShowingWaitsForTheTutorialTap) {
+    gm->tutorialText->SetActive(true);
+    Build(true);
+    tw.Seconds(c->delayViewGlassCanWalk + 3 * kMove);
+    for (Glass* g : b.glasses) EXPECT_FALSE(SameColor(ColorOf(g), Glass::kCanMoveColor));
+    EXPECT_EQ(gm->countdownUiText->text, GameManager::FormatTime(c->totalTime));
+    gm->tutorialText->SetActive(false);
+    tw.Seconds(kMove + 0.3);
+    int lit = 0;
+    for (Glass* g : b.glasses) lit += SameColor(ColorOf(g), Glass::kCanMoveColor) ? 1 : 0;
+    EXPECT_EQ(lit, 1) << "the first pair lights once the overlay is gone";
+    EXPECT_FALSE(c->isCanMove);
+}
 
 TEST_F(GlassBridgeTest, JumpsAreRefusedBeforePlayOpensDuringAJumpAndAfterAFall) {
     Build();
@@ -405,6 +421,7 @@ TEST_F(GlassBridgeTest, ASecondVisitStartsAtTheFirstPairWithEveryPanelBack) {
     c->Jump(0);
     EXPECT_FALSE(Jumping());
 
+    gm->tutorialText->SetActive(false);  // the reset showed the tutorial again: tapped past
     ASSERT_TRUE(WaitForPlay());
     for (int k = 0; k < 5; ++k) EXPECT_NE(Panel(k, 0)->isCanBreak, Panel(k, 1)->isCanBreak);
     const int first = HoldingDir(0);

@@ -90,6 +90,10 @@ TEST_F(BridgeScenario, TheAutopilotCrossesFromWhatItSawLit) {
 
 TEST_F(BridgeScenario, AWrongJumpLosesTheMode) {
     Open(3);
+    // Nothing lights while the tutorial is up; its tap (through the protocol) starts the showing.
+    Ok(R"({"op":"advance","seconds":6})");
+    EXPECT_FALSE(bridge->isCanMove);
+    Call("StartGameFromTut");
     ASSERT_TRUE(AdvanceUntil(15, [&] { return bridge->isCanMove; }));
     // Jump onto the breaking panel of the first pair with the on-screen button.
     const bool leftBreaks = bridge->glasses[0]->isCanBreak;
