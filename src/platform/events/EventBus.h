@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ class EventBus final : public WorldService {
         auto* list = ListFor(id, true);
         if (!list || !handler) return {};
         EventToken token{nextToken_++};
-        list->push_back({token, std::move(handler)});
+        list->push_back({token, std::make_shared<const Handler>(std::move(handler))});
         return token;
     }
 
@@ -63,11 +64,16 @@ class EventBus final : public WorldService {
         ++postDepth_;
         const size_t n = list->size();
         for (size_t i = 0; i < n; ++i) {
-            // By index into the list as it stands: a handler may register more.
+            // By index into the list as it stands: a handler may register more, or unload the
+            // scene and with it every list.
+            if (static_cast<size_t>(id) >= lists_.size()) break;
             auto& entries = lists_[static_cast<size_t>(id)];
+            if (i >= entries.size()) break;
             if (!entries[i].token) continue;
-            Handler h = entries[i].handler;  // the entry may be removed while it runs
-            h(nullptr);
+            // Shared, so that the handler outlives its entry should it be removed while it
+            // runs; copying the pointer allocates nothing, unlike copying the function.
+            std::shared_ptr<const Handler> h = entries[i].handler;
+            (*h)(nullptr);
         }
         if (--postDepth_ == 0) Compact();
     }
@@ -85,7 +91,7 @@ class EventBus final : public WorldService {
   private:
     struct Entry {
         EventToken token;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;
     };
 
     std::vector<Entry>* ListFor(E id, bool grow) {

@@ -84,6 +84,17 @@ TEST_F(EventBusTest, HandlerRemovingItselfFinishesSafely) {
     EXPECT_EQ(calls, (std::vector<std::string>{"xxxx"}));
 }
 
+TEST_F(EventBusTest, HandlerUnloadingTheSceneEndsThePost) {
+    bus().Register(nullptr, TestEvent::Go, [&, tag = std::string(64, 'u')](void*) {
+        bus().OnSceneUnload(tw.world());
+        calls.push_back(tag.substr(0, 4));  // its captures must still be alive here
+    });
+    bus().Register(nullptr, TestEvent::Go, Note("after"));
+    bus().Post(nullptr, TestEvent::Go);
+    EXPECT_EQ(calls, (std::vector<std::string>{"uuuu"}));
+    EXPECT_EQ(bus().HandlerCount(TestEvent::Go), 0u);
+}
+
 TEST_F(EventBusTest, HandlerAddedDuringAPostWaitsForTheNextPost) {
     bus().Register(nullptr, TestEvent::Go, [&](void*) {
         calls.push_back("outer");
