@@ -3,6 +3,9 @@
 #include "characters/BotController.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
@@ -13,13 +16,61 @@
 
 namespace {
 
-// The first record whose cumulative bound is above a draw of 0..99, or nothing.
+bool SameRecord(const MoveData& a, const MoveData& b) {
+    return a.moveType == b.moveType && a.percent == b.percent;
+}
+bool SameRecord(const MoveRightData& a, const MoveRightData& b) {
+    return a.moveRightType == b.moveRightType && a.percent == b.percent;
+}
+bool SameRecord(const MoveWrongData& a, const MoveWrongData& b) {
+    return a.moveWrongType == b.moveWrongType && a.percent == b.percent;
+}
+
+// The first record whose cumulative bound is above a draw of 0..99 (a copy of it), or nothing.
+// The copy handed out last for each row is handed out again while it still equals its row, so
+// that a decision per bot per green light allocates nothing once every row has been drawn.
 template <class R>
-std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table) {
+std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table,
+                        std::vector<std::shared_ptr<R>>& drawn) {
     const int r = random.Range(0, 99);
-    for (const R& record : table)
-        if (record.percent > r) return std::make_shared<R>(record);
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].percent <= r) continue;
+        if (drawn.size() < table.size()) drawn.resize(table.size());
+        if (!drawn[i] || !SameRecord(*drawn[i], table[i])) drawn[i] = std::make_shared<R>(table[i]);
+        return drawn[i];
+    }
     return nullptr;
+}
+
+// Makes the copies of rows not drawn yet (or changed), so that later draws need none.
+template <class R>
+void Prime(const std::vector<R>& table, std::vector<std::shared_ptr<R>>& drawn) {
+    drawn.resize(table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!drawn[i] || !SameRecord(*drawn[i], table[i])) drawn[i] = std::make_shared<R>(table[i]);
+}
+
+// "Handle" followed by the type's value name, as the record's HandleMethod spells it, made once
+// per value; empty for a value without a name.
+template <class E>
+std::string_view HandlerName(E type) {
+    static const auto names = [] {
+        std::array<std::string, ks::EnumNames<E>::names.size()> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = "Handle" + std::string(ks::EnumNames<E>::names[i]);
+        return out;
+    }();
+    const auto i = static_cast<size_t>(type);
+    return i < names.size() ? std::string_view(names[i]) : std::string_view();
+}
+
+template <class R, class E>
+void InvokeHandler(BotController& bot, const R& record, E type) {
+    const std::string_view name = HandlerName(type);
+    if (!name.empty())
+        bot.Invoke(name, 0);
+    else
+        bot.Invoke(record.HandleMethod(), 0);
 }
 
 // Cumulative bounds for `n` types: each from the last bound to 99, the last one 100.
@@ -45,6 +96,13 @@ void BotController::Start() {
     RandomPercentMoveWrongData();
     const CharacterBaseData tuning = baseData ? *baseData : CharacterBaseData{};
     maxScaleSpeed = world().random().Range(tuning.minScaleSpeed, tuning.maxScaleSpeed);
+    PrimeDraws();
+}
+
+void BotController::PrimeDraws() {
+    Prime(moveDatas, drawnMoveDatas_.rows);
+    Prime(moveRightDatas, drawnMoveRightDatas_.rows);
+    Prime(moveWrongDatas, drawnMoveWrongDatas_.rows);
 }
 
 void BotController::RandomPercentMoveRightData() {
@@ -59,23 +117,25 @@ void BotController::RandomPercentMoveWrongData() {
 void BotController::InitMovePercentData() {
     RandomPercentMoveRightData();
     RandomPercentMoveWrongData();
+    PrimeDraws();
 }
 
 std::shared_ptr<MoveData> BotController::MoveDataRandomed() {
-    return Draw(world().random(), moveDatas);
+    return Draw(world().random(), moveDatas, drawnMoveDatas_.rows);
 }
 std::shared_ptr<MoveRightData> BotController::MoveRightDataRandomed() {
-    return Draw(world().random(), moveRightDatas);
+    return Draw(world().random(), moveRightDatas, drawnMoveRightDatas_.rows);
 }
 std::shared_ptr<MoveWrongData> BotController::MoveWrongDataRandomed() {
-    return Draw(world().random(), moveWrongDatas);
+    return Draw(world().random(), moveWrongDatas, drawnMoveWrongDatas_.rows);
 }
 
 void BotController::MoveRight() {
     currentMoveData = MoveDataRandomed();
     if (!currentMoveData || currentMoveData->moveType != MoveType::Right) return;
     currentRightMoveData = MoveRightDataRandomed();
-    if (currentRightMoveData) Invoke(currentRightMoveData->HandleMethod(), 0);
+    if (currentRightMoveData)
+        InvokeHandler(*this, *currentRightMoveData, currentRightMoveData->moveRightType);
 }
 
 // ---- move events --------------------------------------------------------------------------
@@ -113,7 +173,8 @@ void BotController::OnPauseMove() {
     CharacterBase::OnPauseMove();
     if (!currentMoveData || currentMoveData->moveType != MoveType::Wrong) return;
     currentWrongMoveData = MoveWrongDataRandomed();
-    if (currentWrongMoveData) Invoke(currentWrongMoveData->HandleMethod(), 0);
+    if (currentWrongMoveData)
+        InvokeHandler(*this, *currentWrongMoveData, currentWrongMoveData->moveWrongType);
 }
 
 void BotController::OnFrighten() {

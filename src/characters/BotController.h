@@ -57,4 +57,19 @@ class BotController : public CharacterBase {
     ks::Routine StopThenMove();
     ks::Routine AlmostFall();
     void StartSlowDown();
+
+    void PrimeDraws();
+
+    // A copy of every row of a table, handed out by the draws while the row is unchanged. A
+    // copied bot makes its own, so that no two bots share a drawn record.
+    template <class R>
+    struct DrawnRows {
+        std::vector<std::shared_ptr<R>> rows;
+        DrawnRows() = default;
+        DrawnRows(const DrawnRows&) {}
+        DrawnRows& operator=(const DrawnRows&) { return *this; }
+    };
+    DrawnRows<MoveData> drawnMoveDatas_;
+    DrawnRows<MoveRightData> drawnMoveRightDatas_;
+    DrawnRows<MoveWrongData> drawnMoveWrongDatas_;
 };

@@ -234,6 +234,30 @@ TEST(BotController, WrongTableWithAnEmptyBandNeverPicksIt) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST(BotController, DrawsHandOutCopiesThatFollowTheirTable) {
+    // Draws reuse the copy made for each row; a caller changing what it was handed, or a row
+    // changed in the table, must still get the row as it stands now.
+    ks::test::TestWorld tw(5);
+    auto* bot = tw.Make("Bot")->AddComponent<BotController>();
+    MoveData right;
+    right.moveType = MoveType::Right;
+    right.percent = 100;
+    bot->moveDatas = {right};
+    auto first = bot->MoveDataRandomed();
+    ASSERT_NE(first, nullptr);
+    first->moveType = MoveType::Wrong;
+    auto second = bot->MoveDataRandomed();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->moveType, MoveType::Right);
+    EXPECT_EQ(first->moveType, MoveType::Wrong);  // what the caller holds stays its own
+    bot->moveDatas[0].moveType = MoveType::Wrong;
+    EXPECT_EQ(bot->MoveDataRandomed()->moveType, MoveType::Wrong);
+    // A copied bot does not share its drawn records with the original.
+    auto* copy = tw->Instantiate(bot->gameObject())->GetComponent<BotController>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->MoveDataRandomed().get(), bot->MoveDataRandomed().get());
+}
+
 // ---- names ----------------------------------------------------------------------------------
 
 TEST(RandomName, FourOrFiveLettersAndThreeHundredDistinct) {

@@ -58,9 +58,12 @@ RoutineHandle Component::Invoke(std::function<void()> fn, float delaySeconds) {
 }
 
 RoutineHandle Component::Invoke(std::string_view methodName, float delaySeconds) {
+    // The same pick as the last argument-free match of FindMethods (most derived first), made
+    // without gathering the matches, since bots invoke their handlers by name every cycle.
     const MethodInfo* method = nullptr;
-    for (const MethodInfo* m : Type().FindMethods(methodName))
-        if (m->arity == 0) method = m;
+    for (const TypeInfo* t = &Type(); t; t = t->Base())
+        for (const MethodInfo& m : t->methods)
+            if (m.arity == 0 && m.name == methodName) method = &m;
     if (!method) {
         Log::Warning("Invoke: " + Type().Name() + " has no operation '" + std::string(methodName) +
                      "' without arguments");
@@ -68,10 +71,11 @@ RoutineHandle Component::Invoke(std::string_view methodName, float delaySeconds)
     }
     return Invoke(
         [this, method] {
+            static const Json noArguments = Json::array();  // an empty array still allocates
             Json result;
             std::string err;
             CodecContext ctx{&world()};
-            method->invoke(static_cast<Object*>(this), Json::array(), ctx, result, err);
+            method->invoke(static_cast<Object*>(this), noArguments, ctx, result, err);
         },
         delaySeconds);
 }
