@@ -64,7 +64,7 @@ void TweenRegistry::Release(uint32_t index) {
 
 void TweenRegistry::Recycle(uint32_t index) {
     TweenState& t = tweens_[index];
-    t.track.reset();
+    t.DestroyTrack();
     t.onUpdate = nullptr;
     t.onComplete = nullptr;
     t.strId.clear();
@@ -72,6 +72,12 @@ void TweenRegistry::Recycle(uint32_t index) {
 }
 
 TweenRegistry::Handle TweenRegistry::Add(std::unique_ptr<TweenTrack> track, float duration) {
+    const uint32_t i = Begin(duration);
+    tweens_[i].AdoptTrack(std::move(track));
+    return Handle(this, i, tweens_[i].serial);
+}
+
+uint32_t TweenRegistry::Begin(float duration) {
     uint32_t i = Allocate();
     TweenState& t = tweens_[i];
     t.serial = nextSerial_++;
@@ -84,26 +90,25 @@ TweenRegistry::Handle TweenRegistry::Add(std::unique_ptr<TweenTrack> track, floa
     t.intId = 0;
     t.hasTarget = false;
     t.target = {};
-    t.track = std::move(track);
     ++active_;
-    return Handle(this, i, t.serial);
+    return i;
 }
 
 TweenRegistry::Handle TweenRegistry::To(std::function<float()> get, std::function<void(float)> set,
                                         float end, float duration) {
-    return Add(std::make_unique<ValueTrack<float>>(std::move(get), std::move(set), end), duration);
+    return Emplace<ValueTrack<float>>(duration, std::move(get), std::move(set), end);
 }
 TweenRegistry::Handle TweenRegistry::To(std::function<Vec3()> get, std::function<void(Vec3)> set,
                                         Vec3 end, float duration) {
-    return Add(std::make_unique<ValueTrack<Vec3>>(std::move(get), std::move(set), end), duration);
+    return Emplace<ValueTrack<Vec3>>(duration, std::move(get), std::move(set), end);
 }
 TweenRegistry::Handle TweenRegistry::To(std::function<Quat()> get, std::function<void(Quat)> set,
                                         Quat end, float duration) {
-    return Add(std::make_unique<ValueTrack<Quat>>(std::move(get), std::move(set), end), duration);
+    return Emplace<ValueTrack<Quat>>(duration, std::move(get), std::move(set), end);
 }
 TweenRegistry::Handle TweenRegistry::To(std::function<Color()> get, std::function<void(Color)> set,
                                         Color end, float duration) {
-    return Add(std::make_unique<ValueTrack<Color>>(std::move(get), std::move(set), end), duration);
+    return Emplace<ValueTrack<Color>>(duration, std::move(get), std::move(set), end);
 }
 
 void TweenRegistry::Update(float dt) {

@@ -4,12 +4,15 @@
 // A tween whose target object has been destroyed stops silently.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -29,8 +32,39 @@ class TweenTrack {
     virtual void Apply(float e, float t) = 0;
 };
 
-// One tween's state; owned by the registry.
+// One tween's state; owned by the registry, which reuses its slot for later tweens.
 struct TweenState {
+    // Room for the value tracks (a getter, a setter and two values), built in place so that a
+    // tween allocates nothing for its track; larger tracks live on the heap.
+    static constexpr size_t kInlineTrackBytes = 112;
+
+    TweenState() = default;
+    TweenState(const TweenState&) = delete;
+    TweenState& operator=(const TweenState&) = delete;
+    ~TweenState() { DestroyTrack(); }
+
+    template <class Track, class... Args>
+    void EmplaceTrack(Args&&... args) {
+        DestroyTrack();
+        if constexpr (sizeof(Track) <= kInlineTrackBytes &&
+                      alignof(Track) <= alignof(std::max_align_t)) {
+            track = new (inlineTrack) Track(std::forward<Args>(args)...);
+        } else {
+            heapTrack = std::make_unique<Track>(std::forward<Args>(args)...);
+            track = heapTrack.get();
+        }
+    }
+    void AdoptTrack(std::unique_ptr<TweenTrack> t) {
+        DestroyTrack();
+        heapTrack = std::move(t);
+        track = heapTrack.get();
+    }
+    void DestroyTrack() {
+        if (track && !heapTrack) track->~TweenTrack();
+        heapTrack.reset();
+        track = nullptr;
+    }
+
     uint64_t serial = 0;  // 0: free slot
     bool alive = false;
     bool begun = false;
@@ -42,7 +76,9 @@ struct TweenState {
     std::string strId;
     ObjectTable::Handle target;
     bool hasTarget = false;
-    std::unique_ptr<TweenTrack> track;
+    TweenTrack* track = nullptr;  // in `inlineTrack` or `heapTrack`
+    std::unique_ptr<TweenTrack> heapTrack;
+    alignas(std::max_align_t) std::byte inlineTrack[kInlineTrackBytes];
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
 };
@@ -76,6 +112,13 @@ class TweenRegistry {
     ~TweenRegistry();
 
     Handle Add(std::unique_ptr<TweenTrack> track, float duration);
+    // Builds the track in the tween's own slot (no allocation when it fits there).
+    template <class Track, class... Args>
+    Handle Emplace(float duration, Args&&... args) {
+        const uint32_t i = Begin(duration);
+        tweens_[i].EmplaceTrack<Track>(std::forward<Args>(args)...);
+        return Handle(this, i, tweens_[i].serial);
+    }
     Handle To(std::function<float()> get, std::function<void(float)> set, float end,
               float duration);
     Handle To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float duration);
@@ -96,6 +139,7 @@ class TweenRegistry {
   private:
     friend class Handle;
     uint32_t Allocate();
+    uint32_t Begin(float duration);  // a fresh slot, set up but for its track
     void Release(uint32_t index);
     void Recycle(uint32_t index);
 

@@ -66,9 +66,7 @@ TweenRegistry::Handle LocalRotate(Transform& t, const Vec3& endEuler, float dura
 }
 
 TweenRegistry::Handle Jump(Transform& t, const Vec3& end, float height, float duration) {
-    return Registry(t)
-        .Add(std::make_unique<JumpTrack>(t, end, height), duration)
-        .SetTarget(&t.gameObject());
+    return Registry(t).Emplace<JumpTrack>(duration, t, end, height).SetTarget(&t.gameObject());
 }
 
 TweenRegistry::Handle LocalScale(Transform& t, const Vec3& end, float duration) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,34 @@ TEST_F(TweenTest, UnsetEaseFollowsTheProjectDefault) {
     Tween(1, 1.0f);
     tw.Seconds(0.5);
     EXPECT_NEAR(value, 0.75f, 1e-3);
+}
+
+// Tracks are built in their tween's slot, and slots are reused: a track must be let go (with
+// what its getter and setter hold) when its tween ends, however it ends, and a reused slot must
+// drive only its new tween.
+TEST_F(TweenTest, EndedTracksLetGoOfWhatTheyHoldAndSlotsServeTheNextTween) {
+    auto held = std::make_shared<float>(0.0f);
+    auto make = [&](float end, float duration) {
+        return tw->tweens().To([held] { return *held; }, [held](float v) { *held = v; }, end,
+                               duration);
+    };
+    make(1, 0.1f);  // completes
+    tw.Seconds(0.2);
+    EXPECT_EQ(held.use_count(), 1);
+    make(1, 1).Kill();  // killed outside the loop
+    EXPECT_EQ(held.use_count(), 1);
+    make(1, 1).OnUpdate([this] { tw->tweens().KillAll(); });  // killed inside it
+    tw.Frame();
+    EXPECT_EQ(held.use_count(), 1);
+    *held = 0;
+    auto h = make(4, 1.0f).SetEase(Ease::Linear);  // in a reused slot
+    tw.Seconds(0.5);
+    EXPECT_NEAR(*held, 2, 0.1);
+    EXPECT_TRUE(h.IsActive());
+    make(1, 10);
+    tw.Frame();
+    tw->tweens().KillAll();
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 }  // namespace
