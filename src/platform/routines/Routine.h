@@ -7,10 +7,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/routines/RoutineFramePool.h"
 
 namespace ks {
 
@@ -33,6 +36,11 @@ class [[nodiscard]] Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+        // Frames come from a pool: routines are started per decision and must not allocate.
+        static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::Free(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
