@@ -79,6 +79,7 @@ void Animator::Rebuild() {
             layers_[li].state = controller->layers()[li].defaultStateIndex;
     bindings_.clear();
     bindings_.resize(static_cast<size_t>(controller->eventCount()));
+    allBound_ = false;
     built_ = controller.get();
     revision_ = controller->revision();
     ++serial_;
@@ -276,6 +277,7 @@ void Animator::SwitchState(int layerIndex, int toState, float normalizedTime) {
 
 void Animator::Advance(float dt) {
     if (!EnsureReady()) return;
+    if (!allBound_) BindAllEvents();
     for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
         if (layers_[static_cast<size_t>(li)].state < 0) continue;
         StepLayer(li, dt);
@@ -403,19 +405,40 @@ bool Animator::FireEvents(int layerIndex, float from, float to, bool inclusive) 
     return true;
 }
 
+void Animator::BindAllEvents() {
+    allBound_ = true;
+    for (const auto& layer : controller->layers())
+        for (const auto& state : layer.states)
+            for (const auto& e : state.events)
+                if (e.globalIndex >= 0 && e.globalIndex < static_cast<int>(bindings_.size()))
+                    BindEvent(e, bindings_[static_cast<size_t>(e.globalIndex)]);
+}
+
+namespace {
+// The most derived operation of that name and arity (FindMethods' first such match), found
+// without gathering the matches: rebinding allocates nothing once the targets have room.
+const MethodInfo* FindMethod(const TypeInfo& type, std::string_view name, size_t arity) {
+    for (const TypeInfo* t = &type; t; t = t->Base())
+        for (const MethodInfo& m : t->methods)
+            if (m.arity == arity && m.name == name) return &m;
+    return nullptr;
+}
+}  // namespace
+
 void Animator::BindEvent(const AnimationEvent& e, EventBinding& b) {
     const size_t arity = e.arg == AnimationEvent::Arg::None ? 0 : 1;
     b.targets.clear();
     const auto& components = gameObject().components();
     for (const auto& c : components) {
         if (c->IsDestroyed()) continue;
-        for (const MethodInfo* m : c->Type().FindMethods(e.methodName)) {
-            if (m->arity != arity) continue;
+        if (const MethodInfo* m = FindMethod(c->Type(), e.methodName, arity))
             b.targets.push_back({Ref<Component>(c.get()), m});
-            break;
-        }
     }
     b.componentCount = components.size();
+    b.resolved = true;
+    // The arguments depend on the event alone, which keeps its slot until the next rebuild.
+    if (b.argsBuilt) return;
+    b.argsBuilt = true;
     switch (e.arg) {
         case AnimationEvent::Arg::None:
             b.args = Json::array();
@@ -430,7 +453,6 @@ void Animator::BindEvent(const AnimationEvent& e, EventBinding& b) {
             b.args = Json::array({e.intArg});
             break;
     }
-    b.resolved = true;
 }
 
 void Animator::Fire(const AnimationEvent& e) {

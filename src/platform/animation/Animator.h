@@ -72,6 +72,7 @@ class Animator : public Component {
         bool resolved = false;
         bool warned = false;
         size_t componentCount = 0;
+        bool argsBuilt = false;
         std::vector<EventTarget> targets;
         Json args;  // built once, so firing allocates nothing
     };
@@ -94,6 +95,9 @@ class Animator : public Component {
     bool FireEvents(int layerIndex, float from, float to, bool inclusive);
     void Fire(const AnimationEvent& e);
     void BindEvent(const AnimationEvent& e, EventBinding& b);
+    // Binds every event of the controller at once, on the first step after a (re)build, so that
+    // a state entered for the first time later on finds its events bound already.
+    void BindAllEvents();
     AnimatorStateInfo Info(int layerIndex) const;
     std::string gameObjectName() const;
     const AnimatorState* State(int layerIndex) const;
@@ -101,6 +105,7 @@ class Animator : public Component {
     std::vector<Value> values_;
     std::vector<LayerState> layers_;
     std::vector<EventBinding> bindings_;
+    bool allBound_ = false;
     uint32_t revision_ = 0;  // the controller revision the caches were built for
     const AnimatorController* built_ = nullptr;
     uint32_t serial_ = 0;  // grows on every state change, so a walk stops when an event moves on
