@@ -38,13 +38,13 @@ void ObjectPooling::StartSpawnBulletHitAttackEffect(ks::Vec3 targetPos,
     BulletMove* bullet = NewBullet(ks::Vec3(x, kBulletHeight, z));
     if (!bullet) return;
     bullet->gameObject().SetActive(true);
-    ks::Ref<ObjectPooling> self(this);
+    // On landing: the hit effect at the target, the bullet put away, then the caller's callback.
+    const uint32_t flight = bullet->BeginFlight(ks::Ref<ObjectPooling>(this), targetPos,
+                                                std::move(OnBulletMoveComplete));
     ks::Ref<BulletMove> shot(bullet);
     ks::Tweens::Move(bullet->transform(), targetPos, kBulletFlightSeconds)
-        .OnComplete([self, shot, targetPos, done = std::move(OnBulletMoveComplete)] {
-            if (auto* pool = self.get()) pool->AssignHitAttackEffect(targetPos);
-            if (auto* b = shot.get()) b->gameObject().SetActive(false);
-            if (done) done();
+        .OnComplete([shot, flight] {
+            if (auto* b = shot.get()) b->Land(flight);
         });
     SetBulletIndex(bulletIndex + 1);
 }

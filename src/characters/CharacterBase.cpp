@@ -321,7 +321,9 @@ ks::Vec3 CharacterBase::Velocity() const {
 }
 
 void CharacterBase::ApplyMaterial(const std::shared_ptr<ks::Material>& mat) {
-    std::vector<ks::SkinnedMeshRenderer*> renderers;
+    // Reused: a death or a reset must not allocate.
+    thread_local std::vector<ks::SkinnedMeshRenderer*> renderers;
+    renderers.clear();
     gameObject().GetComponentsInChildren(renderers, false);
     for (ks::SkinnedMeshRenderer* r : renderers)
         if (r->enabled()) r->sharedMaterial = mat;

@@ -1,7 +1,11 @@
 // The rings of pooled bursts: the cursor wraps, a request while every element is busy restarts
-// the oldest, and a single-element ring restarts its one burst at the new place.
+// the oldest, and a single-element ring restarts its one burst at the new place. Bullets: each
+// shot lands once, with its own target and callback, even on a bullet fired again mid-flight.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "audiofx/BulletMove.h"
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/PoolingParticleElement.h"
 #include "content/GameScene.h"
@@ -48,6 +52,26 @@ TEST_F(BurstRingTest, OneElementRingRestartsTheSameBurstAtTheSecondPlace) {
     // Reused while shown, it keeps no self-hide of its own until the ring comes round again.
     tw.Seconds(only->lifeTime + 0.5);
     EXPECT_TRUE(only->gameObject().activeSelf());
+}
+
+TEST_F(BurstRingTest, EveryShotLandsOnceWithItsOwnTargetAndCallback) {
+    pools->bullets.resize(1);  // one bullet, so the second shot must take it again
+    pools->SetBulletIndex(0);
+    BulletMove* bullet = pools->bullets[0].get();
+    ASSERT_NE(bullet, nullptr);
+    std::vector<int> landed;
+    pools->StartSpawnBulletHitAttackEffect(ks::Vec3(1, 0, 0), [&] { landed.push_back(1); });
+    tw.Frames(2);
+    bullet->gameObject().SetActive(false);  // put away in flight: free for the next shot
+    pools->StartSpawnBulletHitAttackEffect(ks::Vec3(2, 0, 0), [&] { landed.push_back(2); });
+    tw.Seconds(0.5);
+    EXPECT_EQ(landed, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(bullet->gameObject().activeSelf());
+    // The second landing's hit effect stands at the second target.
+    const int last = (pools->GetHitAttackIndex() + static_cast<int>(pools->hitAttacks.size()) - 1) %
+                     static_cast<int>(pools->hitAttacks.size());
+    EXPECT_EQ(pools->hitAttacks[static_cast<size_t>(last)]->transform().position(),
+              ks::Vec3(2, 0, 0));
 }
 
 }  // namespace
