@@ -109,6 +109,7 @@ void FieldOfViewPolygon::DrawFieldOfView() {
     triangles_.clear();
     // Halves round to even, as the default floating-point rounding mode does.
     const int stepCount = static_cast<int>(std::nearbyint(viewAngle * meshResolution));
+    ReserveFan(stepCount);
     drawOrigin_ = transform().position();
     drawing_ = true;
     if (stepCount > 0) {
@@ -151,6 +152,27 @@ void FieldOfViewPolygon::DrawFieldOfView() {
         mesh->SetTriangles(triangles_);
         mesh->RecalculateNormals();
     }
+}
+
+void FieldOfViewPolygon::ReserveFan(int stepCount) {
+    // A fan of this many steps has at most one point per ray and two edge points per step.
+    const size_t points = 3 * static_cast<size_t>(std::max(stepCount, 0)) + 1;
+    ks::Mesh* mesh = viewMesh.get();
+    if (points <= reservedPoints_ && mesh == reservedMesh_) return;
+    reservedPoints_ = std::max(points, 2 * reservedPoints_);
+    reservedMesh_ = mesh;
+    viewPoints_.reserve(reservedPoints_);
+    vertices_.assign(reservedPoints_ + 1, ks::Vec3(0));
+    triangles_.assign(3 * (reservedPoints_ - 1), 0);
+    if (mesh) {
+        // The mesh keeps the room of its largest arrays: show it the largest fan once, so that
+        // a cone that widens during a sweep finds room already. The real fan follows at once.
+        mesh->SetVertices(vertices_);
+        mesh->SetTriangles(triangles_);
+        mesh->RecalculateNormals();
+    }
+    vertices_.clear();
+    triangles_.clear();
 }
 
 // ---- one scan -------------------------------------------------------------------------------

@@ -76,6 +76,8 @@ class FieldOfViewPolygon : public ks::Component {
     [[nodiscard]] int lastRayCount() const { return lastRayCount_; }
 
   private:
+    // Room in the buffers and the mesh for a fan of `stepCount` steps, grown by doubling.
+    void ReserveFan(int stepCount);
     ks::Routine DelaySetStatePrepareScaleScan();
     void SecondSwing();
 
@@ -83,6 +85,8 @@ class FieldOfViewPolygon : public ks::Component {
     std::vector<ks::Vec3> viewPoints_;
     std::vector<ks::Vec3> vertices_;
     std::vector<int> triangles_;
+    size_t reservedPoints_ = 0;  // fan points the buffers and the mesh have room for
+    const ks::Mesh* reservedMesh_ = nullptr;
     int lastRayCount_ = 0;
     ks::PhysicsWorld* physics_ = nullptr;  // the world's service, looked up once
     ks::Vec3 drawOrigin_{0};

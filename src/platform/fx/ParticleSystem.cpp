@@ -61,7 +61,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       fadeOut(other.fadeOut),
       useUnscaledTime(other.useUnscaledTime),
       seed(other.seed),
-      maxParticles_(other.maxParticles_) {}
+      maxParticles_(other.maxParticles_) {
+    ReserveForBurst();
+}
 
 void ParticleSystem::SetMaxParticles(int count) {
     if (count < 0) {
@@ -75,6 +77,14 @@ void ParticleSystem::SetMaxParticles(int count) {
 
 void ParticleSystem::SetBurst(int count) {
     burstCount = std::max(count, 0);
+    ReserveForBurst();
+}
+
+void ParticleSystem::ReserveForBurst() {
+    // Room for one burst when the effect is made, not when it first plays in the middle of a
+    // frame (pooled effects are copies made at load time).
+    const auto want = static_cast<size_t>(std::min(burstCount, maxParticles_));
+    if (pool_.size() < want) pool_.resize(want);
 }
 
 void ParticleSystem::EnsureCapacity() {

@@ -75,6 +75,7 @@ class ParticleSystem : public Component {
     void EmitOne();
     float NextUnit();  // 0..1 from the system's own generator
     void EnsureCapacity();
+    void ReserveForBurst();
 
     int maxParticles_ = 1000;
     std::vector<Particle> pool_;  // [0, aliveCount_) are alive
