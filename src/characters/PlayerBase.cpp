@@ -5,6 +5,7 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -76,7 +77,7 @@ void PlayerBase::Update() {
         .OnUpdate([self, currentMoveSpeed, currentVelo, speedMove] {
             PlayerBase* p = self.get();
             if (!p) return;
-            ks::Log::Info("Giảm n = " + std::to_string(p->scaleSpeed));
+            ks::Log::Info(ks::PrefixedNumber("Giảm n = ", p->scaleSpeed));
             p->SetVelocity(p->moveDir * speedMove * currentVelo * p->scaleSpeed * 2.0f);
             p->LookAlong(p->moveDir);
             p->SetAnimFloat(MoveSpeedAnim, p->scaleSpeed * currentMoveSpeed * 2.0f);

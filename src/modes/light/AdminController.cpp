@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -110,7 +111,7 @@ ks::Routine AdminController::LightCountDown() {
 }
 
 ks::Routine AdminController::DelayScanState() {
-    ks::Log::Info("Delay scan rotateToScanDuration = " + std::to_string(rotateToScanDuration));
+    ks::Log::Info(ks::PrefixedNumber("Delay scan rotateToScanDuration = ", rotateToScanDuration));
     co_await ks::Wait::Seconds(rotateToScanDuration);
     ScanState();
 }
