@@ -72,6 +72,10 @@ constexpr int kBurstRingSize = 6;
 constexpr int kBulletCount = 6;
 constexpr float kBgMusicVolume = 0.6f;
 constexpr float kRigFieldOfView = 40.0f;
+// Touch targets: 48 dp is about 144 pixels of the 1080-wide canvas.
+constexpr float kIconSize = 150;  // the sound and vibration pictures, and their buttons
+constexpr float kPauseIconTarget = 160;
+constexpr float kTouchTarget = 150;
 
 // ---- canvas helpers -----------------------------------------------------------------------
 
@@ -114,6 +118,21 @@ ks::Button* MakeButton(ks::World& w, const char* name, GameObject* parent, Vec2 
         text->fontSize = 52;
     }
     return button;
+}
+
+// Puts `o` just beneath its sibling named `name` in the drawing order (later siblings draw over
+// earlier ones and take the presses first); left where it is when there is no such sibling.
+void PlaceBeneath(GameObject* o, const char* name) {
+    GameObject* parent = o->ParentObject();
+    if (!parent) return;
+    for (size_t i = 0; i < parent->ChildCount(); ++i) {
+        GameObject& sibling = parent->ChildAt(i);
+        if (&sibling == o || sibling.name() != name) continue;
+        const int at = sibling.transform().GetSiblingIndex();
+        const int from = o->transform().GetSiblingIndex();
+        o->transform().SetSiblingIndex(from < at ? at - 1 : at);
+        return;
+    }
 }
 
 // Opening plays on show; the "Deactive" trigger plays the closing, whose start fades the
@@ -314,6 +333,9 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
 
 void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
     GameObject* overlay = FullScreen(w, "WinLoseParent", canvas);
+    // The message popup opens over the lose popup (a skip without an ad to show), so the
+    // overlay goes beneath it.
+    PlaceBeneath(overlay, "ConfirmPopup");
     ui.winloseParent = overlay->AddComponent<ks::Image>();
     ui.winloseParent->color = kWinloseColor;
     ui.winPopup = Centered(w, "WinPopup", overlay, Vec2(900, 900));
@@ -376,10 +398,12 @@ void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManage
     AnimatePopup(confirm, popupAnim);
     ui.confirmPopup = confirm->AddComponent<Popup>();
     ui.confirmPopup->content = Label(w, "Content", confirm, Vec2(840, 300), Vec2(0, 80), "", 44);
-    ui.confirmPopup->confirmButton = MakeButton(w, "ConfirmButton", confirm, Vec2(360, 130),
-                                                Vec2(0, -200), "OK", Color(0.2f, 0.75f, 0.3f, 1));
+    // Side by side, never overlapping: a message with only OK shows it left of the centre.
+    ui.confirmPopup->confirmButton =
+        MakeButton(w, "ConfirmButton", confirm, Vec2(360, kTouchTarget), Vec2(-200, -190), "OK",
+                   Color(0.2f, 0.75f, 0.3f, 1));
     ui.confirmPopup->cancleButton =
-        MakeButton(w, "CancelButton", confirm, Vec2(360, 130), Vec2(200, -200), "CANCEL",
+        MakeButton(w, "CancelButton", confirm, Vec2(360, kTouchTarget), Vec2(200, -190), "CANCEL",
                    Color(0.6f, 0.6f, 0.6f, 1));
     confirm->SetActive(false);
 
@@ -398,10 +422,14 @@ void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManage
 void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
     auto& sprites = w.Service<ks::SpriteTable>();
     for (const char* name : {"SoundOn", "SoundOff", "VibrateOn", "VibrateOff"})
-        sprites.Register(name, Vec2(140, 140));
+        sprites.Register(name, Vec2(kIconSize));
     ks::Ref<SoundManager> sm(sound);
-    auto iconButton = [&](const char* name, GameObject* parent, Vec2 pos, bool isSound) {
-        auto* button = MakeButton(w, name, parent, Vec2(140, 140), pos, "", Color::White());
+    // The picture is the button's child: refreshing an icon resizes it to its sprite, which
+    // must never shrink the touch target around it.
+    auto iconButton = [&](const char* name, GameObject* parent, Vec2 pos, float target,
+                          bool isSound) {
+        GameObject* o = Centered(w, name, parent, Vec2(target), pos);
+        auto* button = o->AddComponent<ks::Button>();
         button->onClick.AddListener([sm, isSound] {
             if (!sm) return;
             if (isSound)
@@ -409,18 +437,23 @@ void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
             else
                 sm->TurnOnOffVibrate();
         });
-        auto* image = button->GetComponent<ks::Image>();
+        auto* image = Centered(w, "Icon", o, Vec2(kIconSize))->AddComponent<ks::Image>();
         image->sprite = isSound ? "SoundOn" : "VibrateOn";
         return image;
     };
     GameObject* settings =
-        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(160, 340), Vec2(-100, -220));
-    sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 80), true);
-    sound->settingVibrateImg = iconButton("VibrateButton", settings, Vec2(0, -80), false);
+        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(170, 370), Vec2(-105, -215));
+    sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 90), kIconSize, true);
+    sound->settingVibrateImg =
+        iconButton("VibrateButton", settings, Vec2(0, -90), kIconSize, false);
+    // Beneath the win and lose popups: a corner icon must not sit on top of them.
+    PlaceBeneath(settings, "WinLoseParent");
     GameObject* pause = FullScreen(w, "PausePanel", canvas);
     pause->AddComponent<ks::Image>()->color = kWinloseColor;
-    sound->pauseSoundImg = iconButton("PauseSoundButton", pause, Vec2(-120, 0), true);
-    sound->pauseVibrateImg = iconButton("PauseVibrateButton", pause, Vec2(120, 0), false);
+    sound->pauseSoundImg =
+        iconButton("PauseSoundButton", pause, Vec2(-120, 0), kPauseIconTarget, true);
+    sound->pauseVibrateImg =
+        iconButton("PauseVibrateButton", pause, Vec2(120, 0), kPauseIconTarget, false);
     pause->SetActive(false);
 }
 
@@ -432,7 +465,7 @@ void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
     Label(w, "Waiting", ui.requestingAdsBanner, Vec2(900, 200), Vec2(0, 100), "Loading video...",
           56);
     ui.turnOffRequestingAdsButton =
-        &MakeButton(w, "TurnOffRequestingAdsButton", ui.requestingAdsBanner, Vec2(140, 140),
+        &MakeButton(w, "TurnOffRequestingAdsButton", ui.requestingAdsBanner, Vec2(kTouchTarget),
                     Vec2(400, 800), "X", Color(0.5f, 0.5f, 0.5f, 1))
              ->gameObject();
     ui.requestingAdsBanner->SetActive(false);
@@ -442,23 +475,33 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
                        SwitchAabTest* aab) {
     ks::Ref<GameManager> ref(gm);
     GameObject* dev =
-        Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -420));
+        Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -470));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
                          void (GameManager::*op)()) {
-        MakeButton(w, name, dev, Vec2(260, 100), pos, caption, Color(0.4f, 0.4f, 0.4f, 0.9f))
+        MakeButton(w, name, dev, Vec2(260, kTouchTarget), pos, caption,
+                   Color(0.4f, 0.4f, 0.4f, 0.9f))
             ->onClick.AddListener([ref, op] {
                 if (auto* g = ref.get()) (g->*op)();
             });
     };
-    devButton("WinAllButton", Vec2(0, 180), "WIN ALL", &GameManager::WinAll);
-    devButton("WinModeButton", Vec2(0, 60), "WIN MODE", &GameManager::WinMode);
-    devButton("RemoveAdsButton", Vec2(0, -60), "NO ADS", &GameManager::RemoveAds);
+    devButton("WinAllButton", Vec2(0, 165), "WIN ALL", &GameManager::WinAll);
+    devButton("WinModeButton", Vec2(0, 0), "WIN MODE", &GameManager::WinMode);
+    devButton("RemoveAdsButton", Vec2(0, -165), "NO ADS", &GameManager::RemoveAds);
     ui.developPanel = dev;
-    // The toggle stays outside the panel it shows and hides.
+    // The toggle stays outside the panel it shows and hides: a wrench, with a check mark while
+    // the development controls are shown.
+    auto& sprites = w.Service<ks::SpriteTable>();
+    sprites.Register("DevelopMode", Vec2(kTouchTarget));
+    sprites.Register("Check", Vec2(56));
     GameObject* toggleObject = Node(w, "DevelopModeToggle", canvas, Vec2(0, 1), Vec2(0, 1),
-                                    Vec2(120, 120), Vec2(80, -100));
-    toggleObject->AddComponent<ks::Image>()->color = Color(0.8f, 0.8f, 0.2f, 0.8f);
+                                    Vec2(kTouchTarget), Vec2(95, -115));
+    toggleObject->AddComponent<ks::Image>()->sprite = "DevelopMode";
+    auto* check =
+        Node(w, "Checkmark", toggleObject, Vec2(1, 1), Vec2(1, 1), Vec2(56), Vec2(-14, -14))
+            ->AddComponent<ks::Image>();
+    check->sprite = "Check";
     auto* toggle = toggleObject->AddComponent<ks::Toggle>();
+    toggle->graphic = check;
     toggle->SetIsOnWithoutNotify(false);
     ks::Ref<SwitchAabTest> sw(aab);
     toggle->onValueChanged.AddListener([sw](bool on) {
@@ -466,6 +509,9 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
     });
     aab->testGameObjs.emplace_back(dev);
     dev->SetActive(false);
+    // The development controls stay beneath the win and lose popups.
+    PlaceBeneath(dev, "WinLoseParent");
+    PlaceBeneath(toggleObject, "WinLoseParent");
 }
 
 void BuildServices(SceneContext& ctx, Ui& ui, GameManager* gm) {

@@ -2,6 +2,7 @@
 // particles and trails, one batched textured-quad shader for the UI.
 #include "app/window/GlRenderer.h"
 #include "app/window/EmbeddedFont.h"
+#include "app/window/SpriteIcons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -62,23 +64,33 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in mat3 iNormal;
+layout(location = 11) in vec2 aUv;
+layout(location = 12) in vec4 iDash;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
+out float vDashed;
+out float vDash;
 void main() {
     vNormal = iNormal * aNormal;
     vColor = iColor * aColor;
+    vDashed = iDash.x;
+    vDash = aUv.y * iDash.y + iDash.z;
     gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
 }
 )";
 const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec4 vColor;
+in float vDashed;
+in float vDash;
 uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
+    // The dash texture: each repeat is a dash over the first part and a gap after it.
+    if (vDashed > 0.5 && fract(vDash) > 0.55) discard;
     vec4 c = vColor;
     if (uLit != 0) {
         float len = length(vNormal);
@@ -162,36 +174,47 @@ const ks::Mat4 kDepthToGl = [] {
 constexpr float kAmbient = 0.55f;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const ks::Vec3 kLightDir = glm::normalize(ks::Vec3(-0.35f, -1.0f, 0.45f));
+// The one texture a mesh material can name: dashes along the mesh's v, repeated as often as
+// the material's texture scale says (a path mesh's v runs 0..1 along its whole path).
+constexpr const char* kDashTexture = "Dash";
+
+// (dashed, repeats, offset) for the mesh shader; solid unless the material names the dashes.
+ks::Vec3 DashOf(const ks::Material* material) {
+    if (!material || material->textureName != kDashTexture) return ks::Vec3(0, 1, 0);
+    return ks::Vec3(1, material->textureScale.y, material->textureOffset.y);
+}
 
 }  // namespace
 
 GlRenderer::GlRenderer() {
     CreateResources();
-    if (!ok_ || !StartText()) return;
-    const EmbeddedFont embedded = EmbeddedFont::Get();
-    if (embedded.size == 0) {
-        ks::Log::Warning("no font built in; labels use " + std::string(kSystemFont));
-        font_ = TTF_OpenFont(kSystemFont, kFontPixels);
-    } else {
-        // The bytes live as long as the program, so the stream need not copy them.
-        SDL_RWops* rw = SDL_RWFromConstMem(embedded.data, static_cast<int>(embedded.size));
-        font_ = rw ? TTF_OpenFontRW(rw, 1, kFontPixels) : nullptr;
+    if (!ok_) return;
+    if (StartText()) {
+        const EmbeddedFont embedded = EmbeddedFont::Get();
+        if (embedded.size == 0) {
+            ks::Log::Warning("no font built in; labels use " + std::string(kSystemFont));
+            font_ = TTF_OpenFont(kSystemFont, kFontPixels);
+        } else {
+            // The bytes live as long as the program, so the stream need not copy them.
+            SDL_RWops* rw = SDL_RWFromConstMem(embedded.data, static_cast<int>(embedded.size));
+            font_ = rw ? TTF_OpenFontRW(rw, 1, kFontPixels) : nullptr;
+        }
+        if (!font_)
+            ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
     }
-    if (!font_)
-        ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
-    else
-        atlas_.Build(font_);
+    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
 }
 
 GlRenderer::GlRenderer(const std::string& fontFile) {
     CreateResources();
-    if (!ok_ || !StartText()) return;
-    font_ = TTF_OpenFont(fontFile.c_str(), kFontPixels);
-    if (!font_)
-        ks::Log::Error("text disabled: cannot open the font '" + fontFile +
-                       "' (install fonts-dejavu-core): " + TTF_GetError());
-    else
-        atlas_.Build(font_);
+    if (!ok_) return;
+    if (StartText()) {
+        font_ = TTF_OpenFont(fontFile.c_str(), kFontPixels);
+        if (!font_)
+            ks::Log::Error("text disabled: cannot open the font '" + fontFile +
+                           "' (install fonts-dejavu-core): " + TTF_GetError());
+    }
+    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
 }
 
 bool GlRenderer::StartText() {
@@ -286,8 +309,12 @@ void GlRenderer::Collect(ks::GameObject& object) {
         const ks::Color color = material ? material->color : ks::Color::White();
         const bool transparent = material && (material->transparent || color.a < 0.999f);
         if (transparent && color.a <= 0.001f) continue;
-        DrawItem item{meshes_->Upload(*mesh, frame_), object.transform().localToWorldMatrix(),
-                      color, material && material->emissive, 0};
+        DrawItem item{meshes_->Upload(*mesh, frame_),
+                      object.transform().localToWorldMatrix(),
+                      color,
+                      material && material->emissive,
+                      0,
+                      DashOf(material)};
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -309,6 +336,7 @@ void GlRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
         std::memcpy(m.normal, glm::value_ptr(normal), sizeof m.normal);
         m.color[0] = item.color.r, m.color[1] = item.color.g, m.color[2] = item.color.b;
         m.color[3] = transparent ? item.color.a : 1.0f;
+        m.dash[0] = item.dash.x, m.dash[1] = item.dash.y, m.dash[2] = item.dash.z, m.dash[3] = 0;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
@@ -580,6 +608,22 @@ bool GlRenderer::AtlasText(const char* text, float x0, float x1, float cy, float
     return true;
 }
 
+void GlRenderer::UiImage(const ks::Image& image, const ks::Rect& r) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    const float x1 = r.min.x + (r.max.x - r.min.x) * fill;
+    // A sprite the atlas lacks (or none) leaves the plain coloured rectangle.
+    const GlyphAtlas::Glyph* sprite =
+        image.sprite.empty() ? nullptr : atlas_.FindSprite(image.sprite);
+    if (!sprite) {
+        UiQuad(r.min.x, r.min.y, x1, r.max.y, image.color, whiteTexture_);
+        return;
+    }
+    // Filled from the left, the picture is cut rather than squeezed.
+    const float u1 = sprite->u0 + (sprite->u1 - sprite->u0) * fill;
+    UiQuad(r.min.x, r.min.y, x1, r.max.y, image.color, atlas_.texture(), sprite->u0, sprite->v0, u1,
+           sprite->v1);
+}
+
 void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
     if (!object.activeInHierarchy()) return;
     auto* rect = object.GetComponent<ks::RectTransform>();
@@ -587,10 +631,7 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
         for (const auto& component : object.components()) {
             if (component->IsDestroyed() || !component->enabled()) continue;
             if (auto* image = dynamic_cast<ks::Image*>(component.get())) {
-                const ks::Rect r = rect->screenRect();
-                const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-                UiQuad(r.min.x, r.min.y, r.min.x + (r.max.x - r.min.x) * fill, r.max.y,
-                       image->color, whiteTexture_);
+                UiImage(*image, rect->screenRect());
             } else if (auto* text = dynamic_cast<ks::Text*>(component.get())) {
                 const ks::Rect r = rect->screenRect();
                 const ks::Canvas* canvas = rect->canvas();

@@ -24,6 +24,8 @@ class Canvas;
 class Camera;
 class GameObject;
 class Text;
+class Image;
+struct Rect;
 }  // namespace ks
 
 class GlRenderer final : public ks::RenderDevice {
@@ -56,7 +58,8 @@ class GlRenderer final : public ks::RenderDevice {
         ks::Mat4 model;
         ks::Color color;
         bool emissive;
-        float depth;  // view distance, for sorting the transparent ones
+        float depth;    // view distance, for sorting the transparent ones
+        ks::Vec3 dash;  // (dashed, repeats, offset) along the mesh's v
     };
     struct TextTexture {
         std::string text;
@@ -100,6 +103,8 @@ class GlRenderer final : public ks::RenderDevice {
     // Width in font pixels of the line starting at `text` (up to a newline or the end), or -1
     // when the atlas lacks one of its glyphs.
     int AtlasLineWidth(const char* text) const;
+    // An image's rectangle, with its sprite's picture from the atlas when it names one.
+    void UiImage(const ks::Image& image, const ks::Rect& r);
     void DrawCanvasTree(ks::GameObject& object);
     void DrawWorldLabels(ks::World& world);
     void DrawOverlays(ks::World& world);
@@ -117,6 +122,7 @@ class GlRenderer final : public ks::RenderDevice {
     TTF_Font* font_ = nullptr;
     GlyphAtlas atlas_;
     static constexpr int kFontPixels = 64;
+    static constexpr int kIconPixels = 128;  // icons are drawn about this size on the canvas
 
     Viewport viewport_;
     int drawableWidth_ = 0, drawableHeight_ = 0;

@@ -1,14 +1,19 @@
 // GlyphAtlas: every Latin-1 glyph of the UI font rendered once into one texture, with a white
-// block for solid quads, so the canvas, its images and every label (name tags and numbers of a
-// whole crowd included) go out in a single textured batch instead of a draw call per label.
+// block for solid quads and the sprite icons, so the canvas, its images and every label (name
+// tags and numbers of a whole crowd included) go out in a single textured batch instead of a
+// draw call per label.
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/window/GlApi.h"
+#include "app/window/SpriteIcons.h"
 
 class GlyphAtlas {
   public:
@@ -24,9 +29,10 @@ class GlyphAtlas {
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Renders the glyphs with `font` (needs a current OpenGL context); false leaves the atlas
-    // empty and every label on its own texture.
-    bool Build(TTF_Font* font);
+    // Packs `sprites` and renders the glyphs with `font` (needs a current OpenGL context).
+    // Without a font the atlas holds the white block and the sprites only, and every label
+    // falls back to a texture of its own.
+    bool Build(TTF_Font* font, const std::vector<SpriteBitmap>& sprites);
     [[nodiscard]] bool ready() const { return texture_ != 0; }
     [[nodiscard]] GLuint texture() const { return texture_; }
     // Texture coordinates of the white block, for untextured quads in the same batch.
@@ -39,6 +45,8 @@ class GlyphAtlas {
         return codePoint < glyphs_.size() && glyphs_[codePoint].present ? &glyphs_[codePoint]
                                                                         : nullptr;
     }
+    // The texture rectangle of a sprite by name, or null when the atlas lacks it.
+    [[nodiscard]] const Glyph* FindSprite(std::string_view name) const;
     // Pixels between the pens of two neighbouring glyphs, beyond the first one's advance.
     [[nodiscard]] int Kerning(uint32_t previous, uint32_t next) const;
 
@@ -52,4 +60,9 @@ class GlyphAtlas {
     float whiteU_ = 0, whiteV_ = 0;
     int lineSkip_ = 0;
     std::array<Glyph, 256> glyphs_{};
+    struct Sprite {
+        std::string name;
+        Glyph cell;
+    };
+    std::vector<Sprite> sprites_;  // a handful: looked up by a linear scan
 };

@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr GLsizei kVertexFloats = 10;  // position, normal, colour
-constexpr GLuint kInstanceModel = 3, kInstanceColor = 7, kInstanceNormal = 8;
+constexpr GLsizei kVertexFloats = 12;  // position, normal, colour, uv
+constexpr GLuint kVertexUv = 11;
+constexpr GLuint kInstanceModel = 3, kInstanceColor = 7, kInstanceNormal = 8, kInstanceDash = 12;
 
 uint64_t Fnv1a(uint64_t h, const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -33,7 +34,9 @@ void GpuMeshCache::Pack(const ks::Mesh& mesh) {
     const auto& v = mesh.vertices();
     const auto& n = mesh.normals();
     const auto& c = mesh.colors();
+    const auto& uv = mesh.uv();
     const bool hasN = n.size() == v.size(), hasC = c.size() == v.size();
+    const bool hasUv = uv.size() == v.size();
     vertices_.resize(v.size() * kVertexFloats);
     for (size_t i = 0; i < v.size(); ++i) {
         float* o = &vertices_[i * kVertexFloats];
@@ -42,6 +45,8 @@ void GpuMeshCache::Pack(const ks::Mesh& mesh) {
         o[3] = nn.x, o[4] = nn.y, o[5] = nn.z;
         const ks::Color cc = hasC ? c[i] : ks::Color::White();
         o[6] = cc.r, o[7] = cc.g, o[8] = cc.b, o[9] = cc.a;
+        const ks::Vec2 t = hasUv ? uv[i] : ks::Vec2(0);
+        o[10] = t.x, o[11] = t.y;
     }
     const auto& t = mesh.triangles();
     indices_.resize(t.size());
@@ -75,10 +80,15 @@ GpuGeometry* GpuMeshCache::Create(bool shared, uint64_t hash) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(kVertexUv);
+    glVertexAttribPointer(kVertexUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(10 * sizeof(float)));
     for (GLuint a = kInstanceModel; a < kInstanceNormal + 3; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    glEnableVertexAttribArray(kInstanceDash);
+    glVertexAttribDivisor(kInstanceDash, 1);
     PointInstances(0);
     glBindVertexArray(0);
     pool_.push_back(std::move(g));
@@ -164,6 +174,8 @@ void GpuMeshCache::PointInstances(size_t firstInstance) const {
         glVertexAttribPointer(kInstanceNormal + col, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(MeshInstance, normal) +
                                                       col * 3 * sizeof(float)));
+    glVertexAttribPointer(kInstanceDash, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, dash)));
 }
 
 void GpuMeshCache::ConstantInstance() {
@@ -172,4 +184,6 @@ void GpuMeshCache::ConstantInstance() {
     glVertexAttrib4f(kInstanceColor, 1, 1, 1, 1);
     for (GLuint col = 0; col < 3; ++col)
         glVertexAttrib3f(kInstanceNormal + col, col == 0, col == 1, col == 2);
+    glVertexAttrib4f(kInstanceDash, 0, 1, 0, 0);
+    glVertexAttrib2f(kVertexUv, 0, 0);
 }

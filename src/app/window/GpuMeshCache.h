@@ -20,6 +20,8 @@ struct MeshInstance {
     float model[16];
     float color[4];
     float normal[9];
+    // Dash along the mesh's v: (1 for dashed or 0 for solid, repeats, offset, unused).
+    float dash[4];
 };
 
 struct GpuGeometry {
@@ -32,7 +34,7 @@ struct GpuGeometry {
 
 class GpuMeshCache {
   public:
-    // The per-instance attributes (3..10 of the mesh shader) read from `instanceBuffer`.
+    // The per-instance attributes (3..10 and 12 of the mesh shader) read from `instanceBuffer`.
     explicit GpuMeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}
     ~GpuMeshCache();
     GpuMeshCache(const GpuMeshCache&) = delete;

@@ -369,6 +369,7 @@ GameObject* BuildCandy(ks::World& w, const CandyShape& shape) {
     ks::SplinePath* outline = Outline(w, "Outline", core, shape, kOutlineY);
     candy->splineComputer = outline;
     candy->antLine = Trace(w, "AntLine", core, outline, 0.025f, kGuideColor);
+    candy->antLine->GetComponent<ks::MeshRenderer>()->sharedMaterial->textureName = "Dash";
     // The cut trace rides its own copy of the outline a hair higher, so it draws over the guide.
     ks::SplinePath* cutPath = Outline(w, "CutPath", core, shape, kOutlineY + 0.004f);
     candy->cutLine = Trace(w, "CutLine", core, cutPath, 0.035f, kCutColor);

@@ -14,7 +14,9 @@ struct Material {
 
     std::string name;
     Color color = Color::White();
-    std::string textureName;  // empty: untextured
+    // Empty: untextured. "Dash": dashes along the mesh's v, repeated textureScale.y times over
+    // v's 0..1 (the dashed guide of a path mesh); any other name draws untextured.
+    std::string textureName;
     Vec2 textureScale{1};
     Vec2 textureOffset{0};
     bool transparent = false;  // blended by colour alpha
