@@ -70,8 +70,22 @@ void Joystick::OnPointerUp() {
         if (RectTransform* bg = backgroundRect.get()) bg->gameObject().SetActive(false);
 }
 
+void Joystick::Start() {
+    HideAtRest();
+}
+
+void Joystick::LateUpdate() {
+    HideAtRest();
+}
+
 void Joystick::OnDisable() {
     if (pressed_) OnPointerUp();
+}
+
+void Joystick::HideAtRest() {
+    if (!hideOnRelease || pressed_) return;
+    if (RectTransform* bg = backgroundRect.get(); bg && bg->gameObject().activeSelf())
+        bg->gameObject().SetActive(false);
 }
 
 void Joystick::PlaceHandle() {

@@ -18,9 +18,12 @@ class Joystick : public Component {
   public:
     Joystick() = default;
 
-    float handleRange = 1;              // how far the handle travels, in background radii
-    float deadZone = 0.05f;             // deflections shorter than this read 0
-    bool hideOnRelease = false;         // hide the background while nothing presses the stick
+    float handleRange = 1;   // how far the handle travels, in background radii
+    float deadZone = 0.05f;  // deflections shorter than this read 0
+    // A floating stick has no place of its own until pressed: its background shows only under
+    // the finger (a background shown by other code is hidden again at the end of the frame).
+    // False keeps the background at rest where it was last placed.
+    bool hideOnRelease = true;
     Ref<RectTransform> backgroundRect;  // child of the joystick's area
     Ref<RectTransform> handleRect;      // child of the background
 
@@ -36,12 +39,15 @@ class Joystick : public Component {
     void OnDrag(Vec2 canvasPoint);
     void OnPointerUp();
 
+    void Start() override;
+    void LateUpdate() override;
     void OnDisable() override;
 
   private:
     [[nodiscard]] Vec2 Value() const;
     [[nodiscard]] Vec2 DeadZoned(Vec2 v) const;
     void PlaceHandle();
+    void HideAtRest();
 
     Vec2 dragInput_{0};  // the touch deflection, before the dead zone
     Vec2 center_{0};     // where the background's pivot sits while pressed, canvas units
