@@ -4,6 +4,7 @@
 #include "content/GameScene.h"
 #include "content/PlayByPlay.h"
 #include "content/SeasonAutopilot.h"
+#include "content/TutorialHint.h"
 #include "content/bridge/BridgeAutopilot.h"
 #include "content/bridge/BridgeMode.h"
 
@@ -570,6 +571,17 @@ void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
     gm->characterManager = ctx.characterManager;
 }
 
+// The tutorial's hint in the words of each mode.
+void AddTutorialHints(const Ui& ui) {
+    ks::Transform* hint = ui.tutorial ? ui.tutorial->transform().Find("Hint") : nullptr;
+    if (!hint) return;
+    auto* hints = ui.tutorial->AddComponent<TutorialHint>();
+    hints->label = hint->gameObject().GetComponent<ks::Text>();
+    hints->hints = {"Hold the stick to run.\nStop on red!",
+                    "Pick a candy, then tap to press.\nToo hard and it cracks!",
+                    "Watch which glass lights up,\nthen jump on it!"};
+}
+
 // The button of that name under `parent`, or null.
 ks::Button* ButtonNamed(GameObject* parent, const char* name) {
     std::vector<ks::Button*> buttons;
@@ -625,6 +637,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     ctx.selectCandyOverlay = ui.selectCandy->gameObject().ParentObject();
     RegisterCandyModeTemplate(ctx);
     WireGameManager(gm, ctx, ui);
+    AddTutorialHints(ui);
     BuildAutopilot(ctx, ui);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();

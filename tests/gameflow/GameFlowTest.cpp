@@ -130,6 +130,22 @@ TEST_F(GameFlowTest, RetryGoesBackToModeZeroKeepingSeasonAndCoins) {
     EXPECT_FALSE(Active("Canvas/WinLoseParent/LosePopup"));
 }
 
+TEST_F(GameFlowTest, TheTutorialHintSpeaksOfTheModeItComesBefore) {
+    Load();
+    const char* hint = "Canvas/TutorialText/Hint";
+    EXPECT_NE(Label(hint).find("run"), std::string::npos) << Label(hint);
+    Win();
+    EXPECT_NE(Label(hint).find("candy"), std::string::npos) << Label(hint);
+    Win();
+    EXPECT_NE(Label(hint).find("glass"), std::string::npos) << Label(hint);
+    // A retry shows the overlay before it sets the mode back to the first one.
+    gm->ShowLose();
+    tw.Seconds(gm->delayShowLose + 0.1);
+    gm->Replay();
+    tw.Frames(2);
+    EXPECT_NE(Label(hint).find("run"), std::string::npos) << Label(hint);
+}
+
 TEST_F(GameFlowTest, SkipFromTheLastModeStepsTheSeasonWithoutCoins) {
     Load();
     gm->modeIndex = 2;

@@ -76,6 +76,10 @@ constexpr Vec3 kSpawnCandyPos{0, 0.3f, 2.0f};
 constexpr Vec3 kTrayPos{0, 0.15f, 1.5f};
 constexpr Vec3 kTraySize{2.6f, 0.3f, 2.4f};
 constexpr Vec3 kNeedleStart{1.05f, 0.65f, 1.3f};
+// Shown: the seated crowd from above and behind the player's shoulder, the tray in front.
+constexpr Vec3 kFollowOffsetCandyMode{5.0f, 7.0f, -4.5f};
+constexpr Vec3 kAngleEulerCandyMode{45, -45, 0};
+constexpr float kFovCandyMode = 42;
 constexpr Vec3 kFollowOffsetCut{0, 5.0f, 1.5f};
 constexpr Vec3 kEulerAngleCut{90, 0, 0};
 constexpr float kFovCut = 50;
@@ -268,6 +272,9 @@ GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
     auto* c = mode->AddComponent<CandyCutController>();
     c->selectPopupAnim = popup;
     c->spawnCandyPos = kSpawnCandyPos;
+    c->followOffsetCandyMode = kFollowOffsetCandyMode;
+    c->angleEulerCandyMode = kAngleEulerCandyMode;
+    c->fovCandyMode = kFovCandyMode;
     c->followOffsetCut = kFollowOffsetCut;
     c->eulerAngleCut = kEulerAngleCut;
     c->fovCut = kFovCut;
