@@ -4,19 +4,52 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace ks::Log {
 
 namespace {
 
 constexpr size_t kCaptureLimit = 10000;
+// Room each captured line is given up front, so that writing a line copies into storage it
+// already has instead of allocating (a longer line grows its slot once).
+constexpr size_t kLineRoom = 96;
 
+// The newest kCaptureLimit lines in a ring of slots made once: a frame that logs allocates
+// nothing for its capture.
 struct Capture {
     std::mutex mutex;
-    std::deque<LogLine> lines;
+    std::vector<LogLine> slots;
+    size_t head = 0;   // the oldest line
+    size_t count = 0;  // lines held
+
+    void Push(LogLevel level, std::string_view text) {
+        if (slots.empty()) {
+            slots.resize(kCaptureLimit);
+            for (LogLine& slot : slots) slot.text.reserve(kLineRoom);
+        }
+        LogLine* slot = nullptr;
+        if (count < slots.size()) {
+            slot = &slots[(head + count) % slots.size()];
+            ++count;
+        } else {
+            slot = &slots[head];
+            head = (head + 1) % slots.size();
+        }
+        slot->level = level;
+        slot->text.assign(text);
+    }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (size_t i = 0; i < count; ++i) fn(slots[(head + i) % slots.size()]);
+    }
+    void Clear() {
+        head = 0;
+        count = 0;
+    }
 };
 
 Capture& TheCapture() {
@@ -61,8 +94,7 @@ void Write(LogLevel level, std::string_view text) {
     {
         Capture& c = TheCapture();
         std::lock_guard lock(c.mutex);
-        c.lines.push_back({level, std::string(text)});
-        if (c.lines.size() > kCaptureLimit) c.lines.pop_front();
+        c.Push(level, text);
     }
     Console& console = TheConsole();
     if (console.enabled) console.logger->log(ToSpd(level), "{}", text);
@@ -85,9 +117,10 @@ std::vector<LogLine> Drain(LogLevel minimum) {
     Capture& c = TheCapture();
     std::lock_guard lock(c.mutex);
     std::vector<LogLine> out;
-    for (auto& l : c.lines)
-        if (l.level >= minimum) out.push_back(std::move(l));
-    c.lines.clear();
+    c.ForEach([&](const LogLine& l) {
+        if (l.level >= minimum) out.push_back(l);
+    });
+    c.Clear();
     return out;
 }
 
@@ -95,15 +128,16 @@ std::vector<LogLine> Peek(LogLevel minimum) {
     Capture& c = TheCapture();
     std::lock_guard lock(c.mutex);
     std::vector<LogLine> out;
-    for (const auto& l : c.lines)
+    c.ForEach([&](const LogLine& l) {
         if (l.level >= minimum) out.push_back(l);
+    });
     return out;
 }
 
 void ClearCapture() {
     Capture& c = TheCapture();
     std::lock_guard lock(c.mutex);
-    c.lines.clear();
+    c.Clear();
 }
 
 void SetConsoleLevel(LogLevel level) {
