@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "GameProcess.h"
-#include "PngImage.h"
+#include "WindowGameTest.h"
+#include "support/PngImage.h"
 
 namespace ks::test {
 namespace {
@@ -25,35 +25,9 @@ constexpr Rgb kIconOff{242, 71, 71};    // the red mark of an "off" icon
 constexpr Rgb kOkButton{51, 191, 77};   // (0.2, 0.75, 0.3)
 constexpr int kOkX = 340, kOkY = 1150;  // the message popup's OK, left of the centre
 
-class CanvasLook : public ::testing::Test {
+class CanvasLook : public WindowGameTest {
   protected:
-    void SetUp() override {
-        if (!fs::exists(GameProcess::Binary()))
-            GTEST_SKIP() << "knockout is not built: " << GameProcess::Binary();
-        dir_ = fs::temp_directory_path() /
-               ("ks-canvas-look-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        game_ = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--control", "--seed", "3", "--data-dir", dir_.string()},
-            std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                     "ASAN_OPTIONS=detect_leaks=0"},
-            (dir_ / "log.txt").string());
-        ASSERT_TRUE(game_->running());
-    }
-    void TearDown() override {
-        if (game_) {
-            EXPECT_EQ(game_->Finish(), 0) << "see " << (dir_ / "log.txt");
-        }
-        if (!HasFailure() && !std::getenv("KS_KEEP_SHOTS")) fs::remove_all(dir_);
-    }
-
-    Json Ok(const Json& request) {
-        Json answer = game_->Request(request);
-        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    void SetUp() override { Launch("canvas-look", 3); }
     void Seconds(double s) { Ok({{"op", "advance"}, {"seconds", s}}); }
     void Pointer(const char* phase, int x, int y) {
         Ok({{"op", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}});
@@ -84,9 +58,6 @@ class CanvasLook : public ::testing::Test {
     double IconShare(const PngImage& image, Rgb colour, int tolerance) const {
         return Share(image, kIconX0, kIconY0, kIconX1, kIconY1, colour, tolerance);
     }
-
-    fs::path dir_;
-    std::unique_ptr<GameProcess> game_;
 };
 
 TEST_F(CanvasLook, SoundIconIsAPictureThatFollowsItsSetting) {

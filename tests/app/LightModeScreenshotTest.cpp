@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "GameProcess.h"
-#include "PngImage.h"
+#include "WindowGameTest.h"
+#include "support/PngImage.h"
 
 namespace ks::test {
 namespace {
@@ -33,35 +33,9 @@ double Distance(Rgb a, Rgb b) {
     return dr * dr + dg * dg + db * db;
 }
 
-class LightModeWindow : public ::testing::Test {
+class LightModeWindow : public WindowGameTest {
   protected:
-    void SetUp() override {
-        if (!fs::exists(GameProcess::Binary()))
-            GTEST_SKIP() << "knockout is not built: " << GameProcess::Binary();
-        dir_ = fs::temp_directory_path() /
-               ("ks-light-window-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        game_ = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--control", "--seed", "7", "--data-dir", dir_.string()},
-            std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                     "ASAN_OPTIONS=detect_leaks=0"},
-            (dir_ / "log.txt").string());
-        ASSERT_TRUE(game_->running());
-    }
-    void TearDown() override {
-        if (game_) {
-            EXPECT_EQ(game_->Finish(), 0) << "see " << (dir_ / "log.txt");
-        }
-        if (!HasFailure() && !std::getenv("KS_KEEP_SHOTS")) fs::remove_all(dir_);
-    }
-
-    Json Ok(const Json& request) {
-        Json answer = game_->Request(request);
-        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
+    void SetUp() override { Launch("light-window", 7); }
     Json Get(const std::string& path, const std::string& field, const char* component = nullptr) {
         Json request = {{"op", "get"}, {"path", path}, {"field", field}};
         if (component) request["component"] = component;
@@ -147,8 +121,6 @@ class LightModeWindow : public ::testing::Test {
         y0 = static_cast<int>((cy - hh) * s), y1 = static_cast<int>((cy + hh) * s);
     }
 
-    fs::path dir_;
-    std::unique_ptr<GameProcess> game_;
     double screenWidth_ = 1080, screenHeight_ = 1920;
 };
 

@@ -1,57 +1,19 @@
 // The window host under SDL's offscreen driver: it opens, draws the scene and writes a PNG of
 // the game viewport, letterboxed to the logical screen's aspect.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
+
+#include "support/PngImage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::set<uint32_t> colours;
-    uint32_t centre = 0;
-};
-
-// Debian's libstb carries the decoder too; it is loaded at run time so the test program
-// needs no extra link line.
-bool DecodePng(const std::string& file, Decoded& out, std::string& error) {
-    void* stb = dlopen("libstb.so", RTLD_NOW);
-    if (!stb) stb = dlopen("libstb.so.0", RTLD_NOW);
-    if (!stb) {
-        error = "libstb is not installed";
-        return false;
-    }
-    using Load = unsigned char* (*)(const char*, int*, int*, int*, int);
-    using Free = void (*)(void*);
-    auto load = reinterpret_cast<Load>(dlsym(stb, "stbi_load"));
-    auto release = reinterpret_cast<Free>(dlsym(stb, "stbi_image_free"));
-    if (!load || !release) {
-        error = "libstb has no PNG decoder";
-        return false;
-    }
-    int channels = 0;
-    unsigned char* px = load(file.c_str(), &out.width, &out.height, &channels, 4);
-    if (!px) {
-        error = "not a PNG: " + file;
-        return false;
-    }
-    for (int i = 0; i < out.width * out.height; ++i) {
-        const unsigned char* p = px + i * 4;
-        out.colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    }
-    const unsigned char* c = px + ((out.height / 2) * out.width + out.width / 2) * 4;
-    out.centre = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-    release(px);
-    return true;
-}
+using ks::test::PngImage;
 
 std::string Knockout() {
     const char* bin = std::getenv("KS_BINARY_DIR");
@@ -89,26 +51,26 @@ TEST_F(WindowScreenshot, PortraitWindowDrawsTheGame) {
     const fs::path png = dir_ / "shot.png";
     ASSERT_EQ(RunWindowed("", png, dir_), 0) << "see " << (dir_ / "log.txt");
     ASSERT_TRUE(fs::exists(png));
-    Decoded d;
+    PngImage d;
     std::string error;
-    ASSERT_TRUE(DecodePng(png.string(), d, error)) << error;
+    ASSERT_TRUE(d.Load(png.string(), error)) << error;
     // The 540x960 window holds a 9:16 screen exactly.
-    EXPECT_EQ(d.width, 540);
-    EXPECT_EQ(d.height, 960);
+    EXPECT_EQ(d.width(), 540);
+    EXPECT_EQ(d.height(), 960);
     // The scene and its canvas, not a cleared frame: many colours (text is antialiased).
-    EXPECT_GT(d.colours.size(), 50u);
+    EXPECT_GT(d.DistinctColours(), 50u);
 }
 
 TEST_F(WindowScreenshot, SquareScreenIsLetterboxedInThePortraitWindow) {
     const fs::path png = dir_ / "square.png";
     ASSERT_EQ(RunWindowed("--screen 1080x1080", png, dir_), 0) << "see " << (dir_ / "log.txt");
-    Decoded d;
+    PngImage d;
     std::string error;
-    ASSERT_TRUE(DecodePng(png.string(), d, error)) << error;
+    ASSERT_TRUE(d.Load(png.string(), error)) << error;
     // Only the game's viewport is captured, not the bars around it.
-    EXPECT_EQ(d.width, 540);
-    EXPECT_EQ(d.height, 540);
-    EXPECT_GT(d.colours.size(), 10u);
+    EXPECT_EQ(d.width(), 540);
+    EXPECT_EQ(d.height(), 540);
+    EXPECT_GT(d.DistinctColours(), 10u);
 }
 
 TEST_F(WindowScreenshot, UnwritableFileFailsTheRun) {

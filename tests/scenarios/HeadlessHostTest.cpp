@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "KnockoutBinary.h"
+#include "support/KnockoutBinary.h"
 
 namespace ks::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scenarios/KnockoutBinary.h"
+#include "support/KnockoutBinary.h"
 
 namespace ks::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "PngPixels.h"
-#include "scenarios/KnockoutBinary.h"
+#include "support/KnockoutBinary.h"
+#include "support/PngImage.h"
 
 namespace ks::test {
 namespace {
@@ -116,15 +116,16 @@ TEST_F(HeadlessScreenshot, ControlScreenshotIsTheGamesFrameWithTheSand) {
         ASSERT_TRUE(answers[2]["ok"].get<bool>()) << answers[2] << run.err;
         EXPECT_EQ(answers[2]["file"], png);
 
-        PngPixels shot;
+        PngImage shot;
         std::string error;
         ASSERT_TRUE(shot.Load(png, error)) << error;
-        EXPECT_EQ(shot.width, c.width);
-        EXPECT_EQ(shot.height, c.height);
+        EXPECT_EQ(shot.width(), c.width);
+        EXPECT_EQ(shot.height(), c.height);
         // A lit scene with its canvas, not a cleared frame.
         EXPECT_GT(shot.DistinctColours(), 100u);
         // The course fills a good part of the portrait frame.
-        const size_t pixels = static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height);
+        const size_t pixels =
+            static_cast<size_t>(shot.width()) * static_cast<size_t>(shot.height());
         EXPECT_GT(shot.CountShaded(ColourOf(answers[1])), pixels / 10);
     }
 }
@@ -160,11 +161,11 @@ TEST_F(HeadlessScreenshot, BadFileNamesAreAnsweredAndTheGameGoesOn) {
     EXPECT_TRUE(answers[6]["ok"].get<bool>()) << answers[6] << run.err;
     EXPECT_EQ(answers[7]["frame"], 4);
     EXPECT_TRUE(answers[8]["ok"].get<bool>()) << answers[8];
-    PngPixels shot;
+    PngImage shot;
     std::string error;
     ASSERT_TRUE(shot.Load(good, error)) << error;
-    EXPECT_EQ(shot.width, 360);
-    EXPECT_EQ(shot.height, 640);
+    EXPECT_EQ(shot.width(), 360);
+    EXPECT_EQ(shot.height(), 640);
 }
 
 TEST_F(HeadlessScreenshot, WithoutOpenGlTheAnswerSaysSoWithOneLogLine) {
@@ -195,11 +196,11 @@ TEST_F(HeadlessScreenshot, ScreenshotAfterWritesDuringAPlainRun) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The run is lengthened to reach the moment of the shot.
     EXPECT_NE(run.out.find("ran 30 frames"), std::string::npos) << run.out;
-    PngPixels shot;
+    PngImage shot;
     std::string error;
     ASSERT_TRUE(shot.Load(png, error)) << error;
-    EXPECT_EQ(shot.width, 360);
-    EXPECT_EQ(shot.height, 640);
+    EXPECT_EQ(shot.width(), 360);
+    EXPECT_EQ(shot.height(), 640);
     EXPECT_GT(shot.DistinctColours(), 50u);
 
     const ProgramRun bad = KnockoutBinary::Run("--headless --frames 10 --screenshot-after 0.1 '" +

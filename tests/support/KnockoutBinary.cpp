@@ -1,5 +1,5 @@
 // Process plumbing for the scenario tests, through files so that no pipe can fill up.
-#include "KnockoutBinary.h"
+#include "support/KnockoutBinary.h"
 
 #include <sys/wait.h>
 

@@ -1,10 +1,11 @@
 // Debian's libstb carries the PNG decoder too; it is loaded at run time so the test program
 // needs no extra link line.
-#include "PngImage.h"
+#include "support/PngImage.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -65,6 +66,22 @@ double PngImage::ShareNear(int x0, int y0, int x1, int y1, Rgb colour, int toler
                 ++near;
         }
     return all ? static_cast<double>(near) / static_cast<double>(all) : 0.0;
+}
+
+size_t PngImage::CountShaded(Color surface) const {
+    const float s[3] = {surface.r * 255, surface.g * 255, surface.b * 255};
+    const float ss = s[0] * s[0] + s[1] * s[1] + s[2] * s[2];
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
+        const float p[3] = {float(rgba_[i]), float(rgba_[i + 1]), float(rgba_[i + 2])};
+        // The brightness that best explains the pixel, then how far the hue is off.
+        const float k = (p[0] * s[0] + p[1] * s[1] + p[2] * s[2]) / ss;
+        if (k < 0.45f || k > 1.15f) continue;
+        float off = 0;
+        for (int c = 0; c < 3; ++c) off += std::fabs(p[c] - k * s[c]);
+        if (off <= 18) ++count;
+    }
+    return count;
 }
 
 }  // namespace ks::test

@@ -1,10 +1,13 @@
-// PngImage: a decoded screenshot and the questions the window tests ask of it: colours at a
-// point, how much of a region matches a colour, how many distinct colours it holds.
+// PngImage: a decoded screenshot and the questions the screenshot tests ask of it: colours at a
+// point, how much of a region matches a colour or shows a lit surface, how many distinct colours
+// it holds.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace ks::test {
 
@@ -25,6 +28,8 @@ class PngImage {
     // Share (0..1) of the pixels in [x0, x1) x [y0, y1) within `tolerance` of `colour` on
     // every channel.
     [[nodiscard]] double ShareNear(int x0, int y0, int x1, int y1, Rgb colour, int tolerance) const;
+    // Pixels showing `surface` under some light: the same hue at 45% to 115% of its brightness.
+    [[nodiscard]] size_t CountShaded(Color surface) const;
 
   private:
     int width_ = 0, height_ = 0;
