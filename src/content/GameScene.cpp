@@ -2,6 +2,7 @@
 // the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
 // templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
+#include "content/CanvasLabels.h"
 #include "content/PlayByPlay.h"
 #include "content/SeasonAutopilot.h"
 #include "content/TutorialHint.h"
@@ -114,9 +115,7 @@ ks::Button* MakeButton(ks::World& w, const char* name, GameObject* parent, Vec2 
     o->AddComponent<ks::Image>()->color = color;
     auto* button = o->AddComponent<ks::Button>();
     if (caption && *caption) {
-        auto* text = FullScreen(w, "Label", o)->AddComponent<ks::Text>();
-        text->text = caption;
-        text->fontSize = 52;
+        FillLabel(w, o, caption, 52);
     }
     return button;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/CanvasLabels.h"
 #include "content/SceneContext.h"
 #include "gameflow/CameraTransform.h"
 #include "modes/bridge/Glass.h"
@@ -125,14 +126,7 @@ void JumpButton(ks::World& w, const char* name, GameObject* controls, float anch
         [c = ks::Ref<GlassBridgeController>(controller), dir] {
             if (auto* bridge = c.get()) bridge->Jump(dir);
         });
-    GameObject* label = w.CreateObject("Label", o);
-    auto* labelRect = label->AddComponent<ks::RectTransform>();
-    labelRect->anchorMin = Vec2(0);
-    labelRect->anchorMax = Vec2(1);
-    labelRect->sizeDelta = Vec2(0);
-    auto* text = label->AddComponent<ks::Text>();
-    text->text = caption;
-    text->fontSize = 56;
+    FillLabel(w, o, caption, 56);
 }
 
 GameObject* BuildBridge(ks::World& w) {

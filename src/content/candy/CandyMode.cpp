@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/CanvasLabels.h"
 #include "content/SceneContext.h"
 #include "content/candy/CandyAutopilot.h"
 #include "content/candy/CandyChoiceOverlay.h"
@@ -416,15 +417,7 @@ void CandyButtons(ks::World& w, PopupAnim* popup) {
             if (auto* c = mode ? mode->GetComponentInChildren<CandyCutController>() : nullptr)
                 c->SelectCandy(name);
         });
-        GameObject* label = w.CreateObject("Label", o);
-        auto* labelRect = label->AddComponent<ks::RectTransform>();
-        labelRect->anchorMin = Vec2(0);
-        labelRect->anchorMax = Vec2(1);
-        labelRect->sizeDelta = Vec2(0);
-        auto* text = label->AddComponent<ks::Text>();
-        text->text = name;
-        text->fontSize = 56;
-        text->color = Color(0.3f, 0.15f, 0.05f, 1);
+        FillLabel(w, o, name, 56)->color = Color(0.3f, 0.15f, 0.05f, 1);
     }
 }
 
