@@ -2,8 +2,8 @@
 // the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
 // templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
-#include "content/CanvasLabels.h"
 #include "content/PlayByPlay.h"
+#include "content/ScenePieces.h"
 #include "content/SeasonAutopilot.h"
 #include "content/TutorialHint.h"
 #include "content/bridge/BridgeAutopilot.h"

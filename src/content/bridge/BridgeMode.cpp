@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "content/CanvasLabels.h"
 #include "content/SceneContext.h"
+#include "content/ScenePieces.h"
 #include "gameflow/CameraTransform.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"

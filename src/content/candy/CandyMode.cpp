@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "content/CanvasLabels.h"
 #include "content/SceneContext.h"
+#include "content/ScenePieces.h"
 #include "content/candy/CandyAutopilot.h"
 #include "content/candy/CandyChoiceOverlay.h"
 #include "content/candy/CandyPopupCloser.h"
@@ -121,26 +121,6 @@ constexpr float kAutopilotHoldHigh = 0.72f;
 constexpr float kAutopilotForceCeiling = 0.6f * kForceLimitToBreak;
 
 // ---- helpers -----------------------------------------------------------------------------------
-
-GameObject* Solid(ks::World& w, const std::string& name, GameObject* parent, Vec3 localPos,
-                  const std::shared_ptr<ks::Mesh>& mesh, Color color) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetLocalPosition(localPos);
-    o->AddComponent<ks::MeshFilter>()->SetMesh(mesh);
-    o->AddComponent<ks::MeshRenderer>()->sharedMaterial =
-        std::make_shared<ks::Material>(name, color);
-    return o;
-}
-
-ks::Text* WorldLabel(ks::World& w, const char* name, GameObject* parent, Vec3 localPos,
-                     const char* text, float fontSize) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetLocalPosition(localPos);
-    auto* label = o->AddComponent<ks::Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    return label;
-}
 
 std::vector<std::shared_ptr<ks::AudioClip>> CrackClips() {
     std::vector<std::shared_ptr<ks::AudioClip>> clips;

@@ -16,6 +16,7 @@
 #include "characters/PlayerBase.h"
 #include "characters/RandomName.h"
 #include "content/SceneContext.h"
+#include "content/ScenePieces.h"
 #include "content/light/ContestantPose.h"
 #include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
@@ -89,16 +90,6 @@ constexpr Color kBotSuits[] = {{0.13f, 0.58f, 0.50f, 1},
                                {0.55f, 0.38f, 0.80f, 1}};
 constexpr Color kDeadSuit{0.35f, 0.35f, 0.35f, 1};
 constexpr Color kCone{1.0f, 0.95f, 0.4f, 0.35f};
-
-GameObject* Solid(ks::World& w, const char* name, GameObject* parent, Vec3 pos,
-                  const std::shared_ptr<ks::Mesh>& mesh, Color color) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetLocalPosition(pos);
-    o->AddComponent<ks::MeshFilter>()->SetMesh(mesh);
-    o->AddComponent<ks::MeshRenderer>()->sharedMaterial =
-        std::make_shared<ks::Material>(std::string(name), color);
-    return o;
-}
 
 GameObject* BoxSolid(ks::World& w, const char* name, GameObject* parent, Vec3 pos, Vec3 size,
                      Color color, bool collider) {
@@ -217,14 +208,6 @@ std::shared_ptr<ks::AnimatorController> WarningController() {
 
 // ---- contestants ----------------------------------------------------------------------------
 
-ks::Text* Label(ks::World& w, const char* name, GameObject* parent, float height, float size) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetLocalPosition(Vec3(0, height, 0));
-    auto* text = o->AddComponent<ks::Text>();
-    text->fontSize = size;
-    return text;
-}
-
 template <class C, class Relay>
 C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const char* tag,
               Color suit, const std::shared_ptr<ks::AnimatorController>& controller,
@@ -261,9 +244,9 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     c->baseData = data;
     c->deadMat = deadMat;
     c->normalMat = skin->sharedMaterial;
-    c->nameText = Label(w, "Name", root, kCapsuleHeight + 0.35f, 38);
+    c->nameText = WorldLabel(w, "Name", root, Vec3(0, kCapsuleHeight + 0.35f, 0), "", 38);
     // The number sits on the suit, at chest height, in white.
-    c->indexText = Label(w, "Number", root, kCapsuleHeight * 0.6f, 50);
+    c->indexText = WorldLabel(w, "Number", root, Vec3(0, kCapsuleHeight * 0.6f, 0), "", 50);
     return c;
 }
 
@@ -456,6 +439,8 @@ void BuildCrowd(SceneContext& ctx) {
         auto* stick = stickObj->AddComponent<ks::Joystick>();
         stick->backgroundRect = bgRect;
         stick->handleRect = handleRect;
+        // A floating stick has no place of its own until pressed: shown only under the finger.
+        stick->hideOnRelease = true;
         player->joyInput = stick;
     }
 

@@ -20,10 +20,9 @@ class Joystick : public Component {
 
     float handleRange = 1;   // how far the handle travels, in background radii
     float deadZone = 0.05f;  // deflections shorter than this read 0
-    // A floating stick has no place of its own until pressed: its background shows only under
-    // the finger (a background shown by other code is hidden again at the end of the frame).
-    // False keeps the background at rest where it was last placed.
-    bool hideOnRelease = true;
+    // When set, the background shows only under the finger (a background shown by other code
+    // is hidden again at the end of the frame); when clear it rests where it was last placed.
+    bool hideOnRelease = false;
     Ref<RectTransform> backgroundRect;  // child of the joystick's area
     Ref<RectTransform> handleRect;      // child of the background
 
