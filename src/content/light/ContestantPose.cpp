@@ -100,8 +100,13 @@ void ContestantPose::LateUpdate() {
         case Kind::Unknown:
             break;
     }
-    transform().SetLocalPosition(offset);
-    transform().SetLocalEulerAngles(euler);
+    // A pose held still (standing, lying, seated) is not written again: an unchanged transform
+    // keeps its children's world poses as they were.
+    ks::Transform& body = transform();
+    const ks::Quat rotation = glm::normalize(ks::math::FromEuler(euler));
+    if (body.localPosition() == offset && body.localRotation() == rotation) return;
+    body.SetLocalPosition(offset);
+    body.SetLocalRotation(rotation);
 }
 
 KS_REFLECT(ContestantPose) {
