@@ -66,6 +66,20 @@ void StaticBox(ks::World& w, ks::Vec3 at, ks::Vec3 size) {
     o->AddComponent<ks::BoxCollider>()->SetSize(size);
 }
 
+// Warms `frame` up, then times it and reports the heap allocations each frame made.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame& frame) {
+    for (int i = 0; i < kWarmupFrames; ++i) frame();
+    const ks::bench::AllocationScope allocations;
+    long long frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+}
+
 void BM_OurLayer(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ks::World world;
@@ -98,16 +112,8 @@ void BM_OurLayer(benchmark::State& state) {
                 sink += hit.distance;
         }
     };
-    for (int i = 0; i < kWarmupFrames; ++i) frame();
-    const ks::bench::AllocationScope allocations;
-    long long frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
+    MeasureFrames(state, frame);
     benchmark::DoNotOptimize(sink);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.Count()) / static_cast<double>(frames);
 }
 
 // ---- straight against Bullet ---------------------------------------------------------------
@@ -205,16 +211,8 @@ void BM_RawBullet(benchmark::State& state) {
             if (ray.hasHit()) sink += ray.m_closestHitFraction * kRayLength;
         }
     };
-    for (int i = 0; i < kWarmupFrames; ++i) frame();
-    const ks::bench::AllocationScope allocations;
-    long long frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
+    MeasureFrames(state, frame);
     benchmark::DoNotOptimize(sink);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.Count()) / static_cast<double>(frames);
 }
 
 }  // namespace
