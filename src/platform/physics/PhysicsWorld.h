@@ -42,6 +42,10 @@ class PhysicsWorld final : public WorldService {
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& hit);
 
+    // Grows whenever what a ray can meet may have changed: a step, a body or collider added,
+    // removed or rebuilt. A RayFan gathered under one value is good while it holds.
+    [[nodiscard]] uint64_t rayEpoch() const { return rayEpoch_; }
+
     // The layer matrix, set by content; changes apply from the next step.
     void SetLayerCollision(int layerA, int layerB, bool collide);
     void SetLayerCollision(std::string_view layerA, std::string_view layerB, bool collide);
@@ -95,6 +99,9 @@ class PhysicsWorld final : public WorldService {
     uint32_t nextColliderId_ = 1;
     float lastDt_ = Time::kFixedDeltaTime;
     float sleepDelay_ = 0.5f;
+    uint64_t rayEpoch_ = 0;
+
+    friend class RayFan;
 };
 
 }  // namespace ks
