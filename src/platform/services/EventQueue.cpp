@@ -155,7 +155,7 @@ void EventQueue::Load() {
 // A fresh file of the next epoch holding only the unacknowledged lines; the state follows it.
 // Killed between the two, the old state names the old epoch and the whole new file is sent.
 void EventQueue::Rewrite() {
-    if (dir_.empty()) return;
+    if (dir_.empty() || closed_) return;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     ++epoch_;
@@ -260,6 +260,14 @@ void EventQueue::Remove(uint64_t last) {
     // (only a header to write), else when it outgrows the cap.
     if ((entries_.empty() && fileSize_ > kRewriteAfterBytes) || head_ > cap_ + kRewriteAfterBytes)
         Rewrite();
+}
+
+void EventQueue::Close() {
+    FlushState();
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    closed_ = true;
 }
 
 size_t EventQueue::size() const {

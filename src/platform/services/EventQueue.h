@@ -43,6 +43,9 @@ class EventQueue {
     // Writes the state file if anything changed it: the uploader's thread calls it after each
     // answer, so the main thread never waits on that file.
     void FlushState();
+    // Writes the state and lets go of the files; from then on the queue lives in memory only.
+    // For an owner that leaves an upload running behind it.
+    void Close();
 
     [[nodiscard]] size_t size() const;
     [[nodiscard]] size_t bytes() const;
@@ -76,6 +79,7 @@ class EventQueue {
     uint64_t head_ = 0;      // offset of the first unacknowledged line
     uint64_t fileSize_ = 0;  // where the next line goes
     int fd_ = -1;            // open for appending; -1 in memory or after a write failed
+    bool closed_ = false;
 };
 
 }  // namespace ks
