@@ -12,4 +12,9 @@ class SavedKeys {
     static inline const std::string LastMaxTimeBetweenTwoLose = "LastMaxTimeBetweenTwoLose";
     static inline const std::string LastMaxLoseNumber = "LastMaxLoseNumber";
     static inline const std::string CurrentCoin = "CurrentCoin";
+    // The install id of the analytics events, 64 bits in two halves, made once; and the count
+    // of the install's runs, one more at every start.
+    static inline const std::string InstallIdHigh = "InstallIdHigh";
+    static inline const std::string InstallIdLow = "InstallIdLow";
+    static inline const std::string SessionCount = "SessionCount";
 };
