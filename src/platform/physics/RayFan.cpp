@@ -118,6 +118,10 @@ void RayFan::Gather() {
     const float slack = kBoundsSlack * (1 + radius_);
     boundsMin_ = lo - Vec3(slack);
     boundsMax_ = hi + Vec3(slack);
+    // Room for every object the world holds, so that gathering allocates only when it grows.
+    const auto objects = static_cast<size_t>(world_->bt_->world->getNumCollisionObjects());
+    if (candidates_.capacity() < objects) candidates_.reserve(2 * objects);
+    if (stack_.capacity() < 256) stack_.reserve(256);
     auto& broadphase = static_cast<btDbvtBroadphase&>(*world_->bt_->broadphase);
     // The order Raycast's walk meets the leaves in: the moving set, then the resting one.
     Collect(broadphase.m_sets[0].m_root);
