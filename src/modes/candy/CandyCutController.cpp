@@ -248,7 +248,7 @@ void CandyCutController::StepForceBarPointer() {
     const float startX = start->position().x;
     const float endX = end->position().x;
     const ks::Input* input = world().FindService<ks::Input>();
-    if (input && input->GetPointerDown()) {
+    if (input && input->GetTapDown()) {
         const ks::Vec3 at = pointer->position();
         const float x = std::clamp(at.x + offsetX, std::min(startX, endX), std::max(startX, endX));
         world().tweens().Kill(PointerTweenId());
