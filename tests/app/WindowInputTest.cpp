@@ -185,5 +185,24 @@ TEST_F(WindowInput, TheShownInspectorKeepsThePointerOverItFromTheGame) {
     EXPECT_GT(DragForward(480, 820), 1.0) << "a drag beside the inspector is the game's";
 }
 
+// Without --dev F1 shows nothing: the same drag over the inspector's corner is the game's.
+TEST_F(WindowInput, WithoutDevF1ShowsNoInspector) {
+    StartPlaying();
+    ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key F1"), 0);
+    Ok({{"op", "advance"}, {"frames", 3}});
+    EXPECT_GT(DragForward(200, 620), 1.0) << "an inspector took the drag";
+}
+
+// A real key press from the X server: Escape opens the pause panel and closes it again.
+TEST_F(WindowInput, EscapeFromTheKeyboardOpensAndClosesThePausePanel) {
+    StartPlaying();
+    const Json isOpen = {{"op", "get"}, {"component", "PausePanel"}, {"field", "isOpen"}};
+    for (const bool open : {true, false}) {
+        ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key Escape"), 0);
+        Ok({{"op", "advance"}, {"frames", 3}});
+        EXPECT_EQ(Ok(isOpen).value("value", Json()), open);
+    }
+}
+
 }  // namespace
 }  // namespace ks::test
