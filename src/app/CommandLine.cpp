@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -18,8 +19,23 @@ constexpr int kMaxScreenSide = 16384;
 constexpr double kMaxRunSeconds = 1e7;
 constexpr double kMaxAdLoadSeconds = 3600;
 
+#ifndef KS_VERSION
+#define KS_VERSION "unknown"
+#endif
+
 const char* kEnvironmentHelp =
+    "The window opens at 540x960 points; the game's screen is 1080x1920 pixels, scaled to fit\n"
+    "(full screen: F11 or Alt+Enter).\n"
+    "\n"
+    "Controls:\n"
+    "  run (light race)     drag in the lower screen, WASD or the arrows, the left stick\n"
+    "  tap (candy, buttons) click or tap, Space or Enter, gamepad A\n"
+    "  jump (glass bridge)  the two buttons, Left / Right, the shoulder buttons\n"
+    "  pause                Esc, gamepad Start (also when the window loses the focus)\n"
+    "  move between buttons Up / Down, Tab, the d-pad\n"
+    "\n"
     "Environment (flags override them):\n"
+    "  KNOCKOUT_DEV=1                 as --dev\n"
     "  KNOCKOUT_DATA_DIR              as --data-dir\n"
     "  KNOCKOUT_REMOTE_CONFIG_URL     as --remote-config-url\n"
     "  KNOCKOUT_ANALYTICS_URL         as --analytics-url\n"
@@ -124,6 +140,8 @@ bool CommandLine::ParseScreen(const std::string& text, int& width, int& height,
 int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     ks::ServiceSettings& services = out.launch.services;
     services.ReadEnvironment();
+    if (const char* dev = std::getenv("KNOCKOUT_DEV"))
+        out.launch.dev = std::string_view(dev) == "1";
 
     CLI::App app{"Knockout Season: a season of three elimination mini-games.", "knockout"};
     app.footer(kEnvironmentHelp);
@@ -133,6 +151,11 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     // through its ranges.
     std::string seedText, secondsText, adsFillText, adsLoadText;
 
+    app.set_version_flag("--version", std::string("knockout ") + KS_VERSION,
+                         "Print the version and exit");
+    app.add_flag("--dev", out.launch.dev,
+                 "Development tools: the cheats panel, the F1 inspector, keys Q, F and A");
+    app.add_flag("--verbose", out.verbose, "Every diagnostic line on standard error too");
     app.add_flag("--headless", out.headless, "No window: deterministic 1/60 s frames");
     app.add_flag("--control", out.control, "Read protocol lines on stdin, answer on stdout");
     app.add_option("--script", out.scriptFile, "Read protocol lines from FILE")->type_name("FILE");

@@ -108,8 +108,8 @@ void GameManager::Start() {
 void GameManager::Update() {
     auto* input = world().FindService<ks::Input>();
     if (!input) return;
-    if (input->GetKeyDown(ks::Key::Q)) world().ReloadScene();
-    if (input->GetKeyDown(ks::Key::F)) ks::Log::Info("Pause requested (development key F)");
+    if (input->GetDevKeyDown(ks::Key::Q)) world().ReloadScene();
+    if (input->GetDevKeyDown(ks::Key::F)) ks::Log::Info("Pause requested (development key F)");
 }
 
 // ---- flow ---------------------------------------------------------------------------------
