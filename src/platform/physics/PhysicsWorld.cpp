@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
@@ -41,7 +42,15 @@ void SetLayers(btCollisionObject& o, uint32_t bits, const LayerCollisionMatrix& 
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(std::make_unique<BulletParts>()) {
+namespace {
+// Bullet's blocks come from our arena from the first world on.
+std::unique_ptr<BulletParts> MakeParts() {
+    BulletAllocator::Install();
+    return std::make_unique<BulletParts>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(MakeParts()) {
     bt_->world->setGravity(ToBt(gravity_));
     bodies_.reserve(256);
     standalone_.reserve(256);
@@ -81,6 +90,11 @@ void PhysicsWorld::SetSleepDelay(float seconds) {
         return;
     }
     sleepDelay_ = seconds;
+}
+
+void PhysicsWorld::SetDirectCapsuleBoxContacts(bool on) {
+    directCapsuleBox_ = on;
+    bt_->UseDirectCapsuleBox(on);
 }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {

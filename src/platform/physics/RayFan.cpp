@@ -118,6 +118,14 @@ void RayFan::Gather() {
     const float slack = kBoundsSlack * (1 + radius_);
     boundsMin_ = lo - Vec3(slack);
     boundsMax_ = hi + Vec3(slack);
+    // Room for every object the world holds, so that gathering allocates only when it grows.
+    const auto objects = static_cast<size_t>(world_->bt_->world->getNumCollisionObjects());
+    if (candidates_.capacity() < objects) candidates_.reserve(2 * objects);
+    if (wedgeFirst_.capacity() < candidates_.capacity()) {
+        wedgeFirst_.reserve(candidates_.capacity());
+        wedgeLast_.reserve(candidates_.capacity());
+    }
+    if (stack_.capacity() < 256) stack_.reserve(256);
     auto& broadphase = static_cast<btDbvtBroadphase&>(*world_->bt_->broadphase);
     // The order Raycast's walk meets the leaves in: the moving set, then the resting one.
     Collect(broadphase.m_sets[0].m_root);
@@ -163,7 +171,11 @@ void RayFan::Sort() {
         for (int w = first; w <= last; ++w) ++wedgeStart_[static_cast<size_t>(w) + 1];
     }
     for (size_t w = 0; w < kWedges; ++w) wedgeStart_[w + 1] += wedgeStart_[w];
-    wedgeItems_.resize(static_cast<size_t>(wedgeStart_[kWedges]));
+    // Ample room when it grows: a crowd walking up to the eye covers ever more wedges, and the
+    // list should stop growing soon after the first sweeps.
+    const auto items = static_cast<size_t>(wedgeStart_[kWedges]);
+    if (wedgeItems_.capacity() < items) wedgeItems_.reserve(std::max<size_t>(4 * items, 8192));
+    wedgeItems_.resize(items);
     // Filled in candidate order, so each wedge keeps the broadphase's order.
     for (size_t i = 0; i < n; ++i) {
         for (int w = wedgeFirst_[i]; w <= wedgeLast_[i]; ++w) {
