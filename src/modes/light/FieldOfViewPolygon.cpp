@@ -60,7 +60,7 @@ FieldOfViewPolygon::ViewCastInfo FieldOfViewPolygon::ViewCast(float globalAngle)
     ks::RaycastHit hit;
     ViewCastInfo info;
     info.angle = globalAngle;
-    const bool struck = drawing_ ? fan_.Cast(dir, viewRadius, hit)
+    const bool struck = drawing_ ? fan_.Cast(dir, globalAngle, viewRadius, hit)
                                  : physics_->Raycast(origin, dir, viewRadius, obstacleMask, hit);
     if (struck) {
         if (hit.gameObject) {
