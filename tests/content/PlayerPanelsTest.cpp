@@ -11,12 +11,16 @@
 #include <string>
 
 #include "audiofx/SoundManager.h"
+#include "content/Captions.h"
 #include "content/GameScene.h"
 #include "content/PausePanel.h"
 #include "content/PlayerSettings.h"
 #include "content/SettingsPanel.h"
+#include "content/light/WarningFlash.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/SavedKeys.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -221,6 +225,64 @@ TEST_F(PlayerPanels, DevelopmentToolsActOnlyWithDev) {
         const int mode = GameManager::Instance->modeIndex;
         GameManager::Instance->WinMode();
         EXPECT_EQ(GameManager::Instance->modeIndex, mode + 1);
+    }
+}
+
+// Captions follow the sounds that carry information: shown while captions are on or the
+// sound effects are off, for a few seconds, and never for a sound that says nothing.
+TEST_F(PlayerPanels, CaptionsTellTheSoundsThatCarryInformation) {
+    Run();
+    Captions* captions = w().Find("Canvas/Captions")->GetComponent<Captions>();
+    ks::GameObject* strip = w().Find("Canvas/Captions/Strip");
+    SoundManager* sound = SoundManager::Instance.get();
+    ASSERT_TRUE(captions && strip && sound);
+    auto play = [&](SingleSoundFx fx) {
+        sound->PlaySingleSoundFx(fx, false);
+        tw_->Frame();
+    };
+    play(SingleSoundFx::Countdown);
+    EXPECT_FALSE(strip->activeSelf()) << "captions shown with sound on and captions off";
+    sound->TurnOnOffSound();  // off: the unheard countdown is captioned
+    play(SingleSoundFx::Countdown);
+    EXPECT_TRUE(strip->activeSelf());
+    EXPECT_EQ(captions->shown(), "[Clock] Ten seconds left");
+    tw_->Seconds(3);
+    EXPECT_FALSE(strip->activeSelf()) << "a caption stayed up";
+    play(SingleSoundFx::Button);
+    EXPECT_FALSE(strip->activeSelf()) << "a button click was captioned";
+
+    sound->TurnOnOffSound();  // on again, with captions on
+    PlayerSettings::Instance->SetCaptions(true);
+    // The referee's own source, which no sound setting silences.
+    auto* source = tw_->Make("Referee")->AddComponent<ks::AudioSource>();
+    source->clip = std::make_shared<ks::AudioClip>("RedLight", 44100, 1, std::vector<float>(441));
+    source->Play();
+    tw_->Frame();
+    EXPECT_TRUE(strip->activeSelf());
+    EXPECT_EQ(captions->shown(), "[Referee] Red light: freeze!");
+}
+
+TEST_F(PlayerPanels, ReduceFlashingPulsesABorderInsteadOfTheRedWash) {
+    Run();
+    ks::GameObject* warning = w().Find("Canvas/WarningImage");
+    ASSERT_NE(warning, nullptr);
+    auto* wash = warning->GetComponent<ks::Image>();
+    ks::GameObject* border = w().Find("Canvas/WarningImage/CalmBorder");
+    ASSERT_TRUE(wash && border);
+    for (const bool calm : {false, true}) {
+        PlayerSettings::Instance->SetReduceFlashing(calm);
+        tw_->Frame();
+        warning->GetComponent<ks::Animator>()->SetTrigger("Active");
+        tw_->Frames(6);
+        if (calm) {
+            EXPECT_EQ(wash->color.a, 0) << "the screen still washes red";
+            EXPECT_TRUE(border->activeSelf());
+        } else {
+            EXPECT_GT(wash->color.a, 0.1f) << "the red light shows nothing";
+            EXPECT_FALSE(border->activeSelf());
+        }
+        tw_->Seconds(1.5);  // the flash ends
+        EXPECT_FALSE(border->activeSelf());
     }
 }
 
