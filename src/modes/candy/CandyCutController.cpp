@@ -255,7 +255,7 @@ void CandyCutController::StepForceBarPointer() {
     const float startX = start->position().x;
     const float endX = end->position().x;
     const ks::Input* input = world().FindService<ks::Input>();
-    const bool tapped = input && input->GetPointerDown();
+    const bool tapped = input && input->GetTapDown();
     if (tapped) {
         // A push under way ends at its own target: the new step starts from there, not from
         // where the pointer happens to be.
