@@ -25,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -154,6 +155,9 @@ void JumpButton(ks::World& w, const char* name, GameObject* controls, float anch
         [c = ks::Ref<GlassBridgeController>(controller), dir] {
             if (auto* bridge = c.get()) bridge->Jump(dir);
         });
+    // Left / Right and the shoulder buttons press it too.
+    o->AddComponent<ks::KeyShortcut>()->action =
+        dir == 0 ? ks::Action::JumpLeft : ks::Action::JumpRight;
     FillLabel(w, o, caption, 56);
 }
 
