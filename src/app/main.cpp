@@ -6,7 +6,9 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessHost.h"
+#include "app/SceneDump.h"
 #include "app/WindowHost.h"
+#include "platform/assets/AssetRegistry.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     AppOptions options;
     if (int code = CommandLine::Parse(argc, argv, options); code != CommandLine::kContinue)
         return code;
+    if (!options.assetsDir.empty()) ks::AssetRegistry::SetDefaultDirectory(options.assetsDir);
+    if (!options.dumpSceneFile.empty()) return DumpScene(options);
     if (options.headless || !DisplayAvailable()) {
         if (options.crowd > 0)
             std::fprintf(stderr, "knockout: --crowd is a window-host option; ignored here\n");
