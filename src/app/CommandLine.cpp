@@ -203,6 +203,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot-after", screenshot, "Write a PNG of the frame at SECONDS")
         ->type_name("SECONDS FILE")
         ->expected(2);
+    app.add_option("--assets", out.assetsDir, "Read the scene and template files from DIR")
+        ->type_name("DIR");
+    app.add_option("--dump-scene", out.dumpSceneFile,
+                   "Write the scene as built, as a scene file, to FILE and exit")
+        ->type_name("FILE");
+    app.add_option("--dump-templates", out.dumpTemplatesDir,
+                   "With --dump-scene: write every template too, at its key's path under DIR")
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);
@@ -237,6 +245,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         }
         out.screenshotAfter = after;
         out.screenshotFile = screenshot[1];
+    }
+    if (!out.assetsDir.empty() && !std::filesystem::is_directory(out.assetsDir)) {
+        std::cerr << "knockout: --assets: no folder '" << out.assetsDir << "'\n";
+        return kUsageError;
+    }
+    if (!out.dumpTemplatesDir.empty() && out.dumpSceneFile.empty()) {
+        std::cerr << "knockout: --dump-templates goes with --dump-scene\n";
+        return kUsageError;
     }
     if (out.control && !out.scriptFile.empty()) {
         std::cerr << "knockout: --control and --script cannot be used together\n";
