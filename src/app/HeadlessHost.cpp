@@ -57,9 +57,9 @@ void HeadlessHost::TakeScheduledScreenshot() {
     const std::string answer = protocol_.HandleRequest(request);
     screenshotFailed_ = answer.rfind("{\"ok\":true", 0) != 0;
     if (!screenshotFailed_)
-        ks::Log::Info("screenshot written to " + options_.screenshotFile);
+        ks::Log::Host(ks::LogLevel::Info, "screenshot written to " + options_.screenshotFile);
     else
-        ks::Log::Warning("screenshot not taken: " + answer);
+        ks::Log::Host(ks::LogLevel::Warning, "screenshot not taken: " + answer);
 }
 
 bool HeadlessHost::WriteLine(const std::string& line) {

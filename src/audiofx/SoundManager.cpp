@@ -58,6 +58,8 @@ void SoundManager::Start() {
     auto& store = world().Service<ks::SettingsService>().store();
     isSoundFxTurnOn = store.GetInt(SavedKeys::MusicOn, 1) == 1;
     isVibrateTurnOn = store.GetInt(SavedKeys::VibrateOn, 1) == 1;
+    // The icons show the stored settings from the first frame, not only after a toggle.
+    RefreshIcons();
 }
 
 // ---- short effects ------------------------------------------------------------------------

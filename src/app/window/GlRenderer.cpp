@@ -572,6 +572,22 @@ int GlRenderer::AtlasLineWidth(const char* text) const {
     return width;
 }
 
+float GlRenderer::ScaledTextHeight(const char* text, float pixelHeight, float textScale,
+                                   float width) const {
+    const float wanted = pixelHeight * textScale;
+    if (textScale <= 1 || !atlas_.ready()) return wanted;
+    int widest = 0;
+    for (const char* p = text;;) {
+        widest = std::max(widest, AtlasLineWidth(p));
+        p = std::strchr(p, '\n');
+        if (!p) break;
+        ++p;
+    }
+    if (widest <= 0) return wanted;
+    const float fits = width * static_cast<float>(kFontPixels) / static_cast<float>(widest);
+    return std::max(pixelHeight, std::min(wanted, fits));
+}
+
 bool GlRenderer::AtlasText(const char* text, float x0, float x1, float cy, float pixelHeight,
                            ks::Color color, int align) {
     if (!atlas_.ready()) return false;
@@ -639,8 +655,12 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
                 const int align = text->alignment == ks::TextAlignment::Left
                                       ? 0
                                       : (text->alignment == ks::TextAlignment::Right ? 2 : 1);
+                const float height =
+                    canvas ? ScaledTextHeight(text->text.c_str(), text->fontSize * scale,
+                                              canvas->textScale, r.max.x - r.min.x)
+                           : text->fontSize;
                 UiText(text, text->text.c_str(), r.min.x, r.max.x, (r.min.y + r.max.y) * 0.5f,
-                       text->fontSize * scale, text->color, align);
+                       height, text->color, align);
             }
         }
     }

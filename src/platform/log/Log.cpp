@@ -1,6 +1,7 @@
 #include "platform/log/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -88,16 +89,91 @@ Console& TheConsole() {
     return c;
 }
 
+// The log file, with back-to-back repeats of one line folded into a count.
+struct LogFile {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> logger;
+    std::string last;
+    LogLevel lastLevel = LogLevel::Info;
+    long long repeats = 0;
+
+    void FlushRepeats() {
+        if (repeats > 0)
+            logger->log(ToSpd(lastLevel), "(the line above {} more time{})", repeats,
+                        repeats == 1 ? "" : "s");
+        repeats = 0;
+    }
+    void Write(LogLevel level, std::string_view text) {
+        if (!logger || level < LogLevel::Info) return;
+        if (level == lastLevel && text == last) {
+            ++repeats;
+            return;
+        }
+        FlushRepeats();
+        last.assign(text);
+        lastLevel = level;
+        logger->log(ToSpd(level), "{}", text);
+    }
+};
+
+LogFile& TheFile() {
+    static LogFile f;
+    return f;
+}
+
 }  // namespace
 
-void Write(LogLevel level, std::string_view text) {
+namespace {
+
+void WriteLine(LogLevel level, std::string_view text, bool toConsole) {
     {
         Capture& c = TheCapture();
         std::lock_guard lock(c.mutex);
         c.Push(level, text);
     }
-    Console& console = TheConsole();
-    if (console.enabled) console.logger->log(ToSpd(level), "{}", text);
+    if (toConsole) TheConsole().logger->log(ToSpd(level), "{}", text);
+    LogFile& file = TheFile();
+    std::lock_guard lock(file.mutex);
+    file.Write(level, text);
+}
+
+}  // namespace
+
+void Write(LogLevel level, std::string_view text) {
+    WriteLine(level, text, TheConsole().enabled);
+}
+
+void Host(LogLevel level, std::string_view text) {
+    WriteLine(level, text, TheConsole().enabled || level >= LogLevel::Warning);
+}
+
+bool OpenFile(const std::string& path, size_t capBytes, std::string& error) {
+    LogFile& file = TheFile();
+    std::lock_guard lock(file.mutex);
+    try {
+        // One file kept beside the current one; the previous run's moves there on opening.
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, capBytes, 1, true);
+        file.logger = std::make_shared<spdlog::logger>("knockout-file", sink);
+        file.logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        file.logger->set_level(spdlog::level::info);
+        file.logger->flush_on(spdlog::level::info);
+        file.last.clear();
+        file.repeats = 0;
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        file.logger.reset();
+        error = e.what();
+        return false;
+    }
+}
+
+void CloseFile() {
+    LogFile& file = TheFile();
+    std::lock_guard lock(file.mutex);
+    if (!file.logger) return;
+    file.FlushRepeats();
+    file.logger->flush();
+    file.logger.reset();
 }
 
 void Debug(std::string_view text) {
