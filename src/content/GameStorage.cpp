@@ -11,5 +11,6 @@ void OpenGameStorage(ks::World& world, GameLaunch& launch) {
     world.Service<ks::SettingsService>().Open(
         launch.services.dataDir,
         {SavedKeys::MusicOn, SavedKeys::VibrateOn, SavedKeys::Season, SavedKeys::CurrentCoin,
-         SavedKeys::LastMaxTimeBetweenTwoLose, SavedKeys::LastMaxLoseNumber});
+         SavedKeys::LastMaxTimeBetweenTwoLose, SavedKeys::LastMaxLoseNumber,
+         SavedKeys::InstallIdHigh, SavedKeys::InstallIdLow, SavedKeys::SessionCount});
 }

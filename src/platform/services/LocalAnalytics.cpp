@@ -34,8 +34,9 @@ bool FolderWritable(const std::string& dir) {
 
 }  // namespace
 
-LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
-    : world_(world), clock_(&clock) {}
+LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock,
+                               const Reachability& reachability)
+    : world_(world), clock_(&clock), reachability_(reachability) {}
 
 LocalAnalytics::~LocalAnalytics() {
     if (checkerMailbox_) checkerMailbox_->Close();
@@ -64,7 +65,9 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     }
     // What an earlier run left unsent goes first.
     queue_ = std::make_shared<EventQueue>(dataDir);
-    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_);
+    // A collector on this machine is reached whatever the internet does.
+    const Reachability* reachability = url.IsLoopback() ? nullptr : &reachability_;
+    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_, reachability);
 }
 
 void LocalAnalytics::SetIdentity(const AnalyticsIdentity& identity) {

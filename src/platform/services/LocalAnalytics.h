@@ -17,6 +17,7 @@ namespace ks {
 
 class World;
 class WallClock;
+class Reachability;
 class EventQueue;
 class EventUploader;
 class BackgroundWorker;
@@ -27,7 +28,8 @@ class LocalAnalytics final : public Analytics {
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr size_t kMaxRecentNames = 10000;
 
-    LocalAnalytics(World& world, const WallClock& clock);
+    // `reachability` outlives this; uploads wait while the internet is unreachable.
+    LocalAnalytics(World& world, const WallClock& clock, const Reachability& reachability);
     ~LocalAnalytics() override;
 
     void SetClock(const WallClock& clock) { clock_ = &clock; }
@@ -61,6 +63,7 @@ class LocalAnalytics final : public Analytics {
 
     World& world_;
     const WallClock* clock_;
+    const Reachability& reachability_;
     std::string dataDir_;
     std::string collectorUrl_;
     bool deterministic_ = false;
