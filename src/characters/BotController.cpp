@@ -189,7 +189,8 @@ bool BotController::MoveCondition() {
 }
 
 void BotController::Win(int rank) {
-    if (isWin) return;
+    // A shot body that is pushed over the line neither wins nor ranks.
+    if (isWin || isDeath) return;
     CharacterBase::Win(rank);
     isPauseMove = true;
     MoveToEndTarget(1.5f, 4);
@@ -303,19 +304,28 @@ void BotController::Update() {
     if (!isWin) isMoving = true;
 }
 
+// The slow-down eases the bot from the speed it runs at to a standstill. The running speed is
+// `speedMove` x the speed factor, so the factor's fall alone carries the slow-down: scaling the
+// measured speed by `speedMove` again (and by the factor) would launch a stopping bot at many
+// times its running speed into its neighbours. Its own steering never makes a bot faster than
+// it runs; a speed it was given by a bump is not kept up either.
 void BotController::StartSlowDown() {
     isResetAnim = false;
-    const float currentVelo = ks::math::Length(Velocity());
     const float speedMove = baseData ? baseData->speedMove : CharacterBaseData{}.speedMove;
+    const float startScale = scaleSpeed;
+    const float runSpeed = speedMove * ks::math::Length(moveDir) * std::max(0.0f, startScale);
+    const float currentVelo = std::min(ks::math::Length(Velocity()), runSpeed);
     ks::Ref<BotController> self(this);
     ks::Tweens::Field(*this, &BotController::scaleSpeed, 0.0f, world().random().Range(0.3f, 0.5f))
         .SetId(gameObject().GetInstanceID())
-        .OnUpdate([self, currentVelo, speedMove] {
+        .OnUpdate([self, currentVelo, startScale] {
             BotController* b = self.get();
             if (!b) return;
-            b->SetVelocity(b->moveDir * speedMove * currentVelo * b->scaleSpeed);
+            const float left =
+                startScale > 0 ? std::clamp(b->scaleSpeed / startScale, 0.0f, 1.0f) : 0;
+            b->SetVelocity(ks::math::Normalized(b->moveDir) * currentVelo * left);
             b->LookAlong(b->moveDir);
-            b->SetAnimFloat(MoveSpeedAnim, b->scaleSpeed * currentVelo);
+            b->SetAnimFloat(MoveSpeedAnim, b->scaleSpeed);
         })
         .OnComplete([self] {
             if (self) self->isMoving = false;

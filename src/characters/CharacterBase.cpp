@@ -144,14 +144,16 @@ bool CharacterBase::MoveCondition() {
 
 // ---- win --------------------------------------------------------------------------------------
 
+// A dead contestant never wins: a corpse pushed over the finish line is still a corpse. A shot
+// one whose bullet has not landed yet (`isTempDeath` only) may still win and live.
 void CharacterBase::Win(int /*rankId*/) {
-    if (isWin) return;
+    if (isWin || isDeath) return;
     isWin = true;
     StopAllRoutines();
 }
 
 void CharacterBase::WinBridge() {
-    if (isWin) return;
+    if (isWin || isDeath) return;
     isWin = true;
     StopAllRoutines();
 }
@@ -161,9 +163,15 @@ void CharacterBase::MoveToEndTarget(float minOffsetY, float maxOffsetY) {
     const float perUnit = baseData ? baseData->movePerUnit : CharacterBaseData{}.movePerUnit;
     const ks::Vec3 end = transform().position() + ks::Vec3(0, 0, d);
     ks::Ref<CharacterBase> self(this);
+    // The walk is the tween's alone: the speed the contestant ran at (or was bumped to) would
+    // otherwise carry it on past the walk's end.
+    SetVelocity(ks::Vec3(0));
     ks::Tweens::Move(transform(), end, d * perUnit)
         .SetEase(ks::Ease::Linear)
         .SetTarget(this)
+        .OnUpdate([self] {
+            if (CharacterBase* c = self.get()) c->SetVelocity(ks::Vec3(0));
+        })
         .OnComplete([self] {
             if (CharacterBase* c = self.get()) c->DancingFinish();
         });

@@ -53,6 +53,11 @@ void CharacterManager::LayOutStartBlock(bool resetBots) {
     const int perRow = maxCharPerRow >= 1 ? maxCharPerRow : 1;  // a row holds at least one
     int k = 1;
     int row = 0;
+    // The player stands where its own reset put it; the bots keep clear of it and each other.
+    taken.clear();
+    for (const auto& ref : allCharacters)
+        if (CharacterBase* c = ref.get(); c && c->gameObject().CompareTag("Player"))
+            taken.push_back(c->transform().position());
     for (size_t index = 0; index < allCharacters.size(); ++index) {
         CharacterBase* c = allCharacters[index].get();
         if (!c) continue;
@@ -70,9 +75,31 @@ void CharacterManager::LayOutStartBlock(bool resetBots) {
         if (x == 0) x = random.Range(-0.5f, 0.5f);
         const float zr = random.Range(0.7f, 1.5f);
         const float z = -static_cast<float>(row) * zr;
-        Place(*c, ks::Vec3(x, 0, z));
+        // Ragged rows and a re-drawn first column can put two spots closer than a body: such a
+        // pair would be shoved apart by the physics the moment the crowd is placed.
+        const ks::Vec3 spot = ClearOfOthers(ks::Vec3(x, 0, z));
+        taken.push_back(spot);
+        Place(*c, spot);
         k += 1;
     }
+}
+
+ks::Vec3 CharacterManager::ClearOfOthers(ks::Vec3 spot) const {
+    if (minBodySpacing <= 0) return spot;
+    const float need = minBodySpacing;
+    // A move puts the spot just behind the one it crowded, and later moves only go further back,
+    // away from it: each taken spot causes at most one move.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ks::Vec3& other : taken) {
+            const float dx = spot.x - other.x;
+            const float dz = spot.z - other.z;
+            if (dx * dx + dz * dz >= need * need) continue;
+            spot.z = other.z - std::sqrt(need * need - dx * dx) - 1e-3f;
+            moved = true;
+        }
+    }
+    return spot;
 }
 
 void CharacterManager::OrderCharacter_CandyCutMode() {
@@ -120,11 +147,21 @@ void CharacterManager::OrderCharacter_GlassBrideMode(const std::vector<ks::Vec3>
     RemakeRemaining();
 }
 
+// Acts once for the same visibility asked twice, but the bridge's platform hides part of the
+// crowd without this manager's flag knowing: a crowd asked to show while part of it is hidden is
+// shown again, or the light race after a bridge visit would run with the bridge's few.
 void CharacterManager::SetActiveAllCharacter(bool isActive) {
-    if (isActive == stateActive) return;
+    if (isActive == stateActive && (!isActive || AllCharactersActive(true))) return;
     stateActive = isActive;
     for (const auto& ref : allCharacters)
         if (CharacterBase* c = ref.get()) c->gameObject().SetActive(isActive);
+}
+
+bool CharacterManager::AllCharactersActive(bool isActive) const {
+    for (const auto& ref : allCharacters)
+        if (CharacterBase* c = ref.get(); c && c->gameObject().activeSelf() != isActive)
+            return false;
+    return true;
 }
 
 void CharacterManager::KillAllCharacter(int characterRemainingNum) {
@@ -158,6 +195,7 @@ KS_REFLECT(CharacterManager) {
     t.Field("maxDisBetweenTwoChar", &M::maxDisBetweenTwoChar);
     t.Field("maxCharAroundPlayer", &M::maxCharAroundPlayer);
     t.Field("maxCharPerRow", &M::maxCharPerRow);
+    t.Field("minBodySpacing", &M::minBodySpacing);
     t.Field("stateActive", &M::stateActive);
     t.Method("RandomCharacterPosition", &M::RandomCharacterPosition);
     t.Method("ResetAllEnemy", &M::ResetAllEnemy);

@@ -23,6 +23,9 @@ class CharacterManager : public ks::Component {
     float maxDisBetweenTwoChar = 0.7f;
     int maxCharAroundPlayer = 8;
     int maxCharPerRow = 5;
+    // Closest two bodies of the start block may stand, centre to centre on the ground (a body's
+    // width and a little air); 0 keeps the drawn spots as they are.
+    float minBodySpacing = 0;
 
   private:
     bool stateActive = false;
@@ -47,4 +50,10 @@ class CharacterManager : public ks::Component {
     // The start block walk; `resetBots` also resets every contestant not tagged "Player".
     void LayOutStartBlock(bool resetBots);
     void RemakeRemaining();
+    // Every contestant's own active flag equals `isActive`.
+    [[nodiscard]] bool AllCharactersActive(bool isActive) const;
+    // `spot` moved back along -z until it keeps `minBodySpacing` from every spot in `taken`.
+    [[nodiscard]] ks::Vec3 ClearOfOthers(ks::Vec3 spot) const;
+
+    std::vector<ks::Vec3> taken;  // reused by the start block walk
 };

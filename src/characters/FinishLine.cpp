@@ -8,7 +8,8 @@
 void FinishLine::OnTriggerEnter(ks::Collider& other) {
     if (!other.gameObject().CompareTag(Tags::Bot)) return;
     CharacterBase* c = other.gameObject().GetComponent<CharacterBase>();
-    if (!c) return;
+    // A corpse pushed over the line takes no rank.
+    if (!c || c->isDeath) return;
     c->Win(rankIndex);
     rankIndex += 1;
 }

@@ -2,6 +2,8 @@
 // short slow-down on release, the finish trigger and the win and lose hand-over.
 #include "characters/PlayerBase.h"
 
+#include <algorithm>
+
 #include "gameflow/GameManager.h"
 #include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
@@ -65,22 +67,29 @@ void PlayerBase::Update() {
     }
 
     if (!isResetAnim || isWin) return;
-    // The slow-down, started once per release.
+    // The slow-down, started once per release: from the speed the player ran at to a standstill
+    // in 0.1 s, along the stick's current direction (a released stick stops the body at once).
+    // It eases down from the running speed and never above it: doubling it, or scaling the
+    // measured speed by `speedMove` once more, would make a partial release a sprint.
     isResetAnim = false;
     const float currentMoveSpeed = GetAnimFloat(MoveSpeedAnim);
     scaleSpeed = tempScaleSpeed;
-    const float currentVelo = ks::math::Length(Velocity());
+    const float runSpeed = speedMove * std::max(0.0f, tempScaleSpeed);
+    const float currentVelo = std::min(ks::math::Length(Velocity()), runSpeed);
+    const float startScale = scaleSpeed;
     ks::Ref<PlayerBase> self(this);
     ks::Tweens::Field(*this, &PlayerBase::scaleSpeed, 0.0f, 0.1f)
         .SetEase(ks::Ease::Linear)
         .SetId(gameObject().GetInstanceID())
-        .OnUpdate([self, currentMoveSpeed, currentVelo, speedMove] {
+        .OnUpdate([self, currentMoveSpeed, currentVelo, startScale] {
             PlayerBase* p = self.get();
             if (!p) return;
             ks::Log::Info(ks::PrefixedNumber("Giảm n = ", p->scaleSpeed));
-            p->SetVelocity(p->moveDir * speedMove * currentVelo * p->scaleSpeed * 2.0f);
+            const float left =
+                startScale > 0 ? std::clamp(p->scaleSpeed / startScale, 0.0f, 1.0f) : 0.0f;
+            p->SetVelocity(ks::math::Normalized(p->moveDir) * currentVelo * left);
             p->LookAlong(p->moveDir);
-            p->SetAnimFloat(MoveSpeedAnim, p->scaleSpeed * currentMoveSpeed * 2.0f);
+            p->SetAnimFloat(MoveSpeedAnim, left * currentMoveSpeed);
         })
         .OnComplete([self] {
             if (PlayerBase* p = self.get()) p->isMoving = false;
@@ -111,7 +120,7 @@ void PlayerBase::OnTriggerEnter(ks::Collider& other) {
 }
 
 void PlayerBase::Win(int rank) {
-    if (isWin) return;
+    if (isWin || isDeath) return;
     CharacterBase::Win(rank);
     isMoving = false;
     isCanMove = false;
@@ -121,7 +130,7 @@ void PlayerBase::Win(int rank) {
 }
 
 void PlayerBase::WinBridge() {
-    if (isWin) return;
+    if (isWin || isDeath) return;
     CharacterBase::WinBridge();
     isMoving = false;
     isCanMove = false;

@@ -12,6 +12,11 @@ class SavedKeys {
     static inline const std::string LastMaxTimeBetweenTwoLose = "LastMaxTimeBetweenTwoLose";
     static inline const std::string LastMaxLoseNumber = "LastMaxLoseNumber";
     static inline const std::string CurrentCoin = "CurrentCoin";
+    // The install id of the analytics events, 64 bits in two halves, made once; and the count
+    // of the install's runs, one more at every start.
+    static inline const std::string InstallIdHigh = "InstallIdHigh";
+    static inline const std::string InstallIdLow = "InstallIdLow";
+    static inline const std::string SessionCount = "SessionCount";
 
     // The desktop game's own settings, beside the six above. An older file without them reads
     // each one's default.

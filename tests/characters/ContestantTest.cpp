@@ -1,6 +1,7 @@
 // Contestant rules: the moving test, death by bullet, bump thresholds, bot table draws, names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,7 +14,9 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/log/Log.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -116,6 +119,63 @@ TEST(CharacterBase, AWinCancelsTheBulletInFlightAndPreventsNewOnes) {
     EXPECT_FALSE(winner->isTempDeath);
     tw.Seconds(0.3);
     EXPECT_FALSE(winner->isDeath);
+}
+
+// A bot that crosses the line running walks on the distance of its win walk, 1.5 to 4 units,
+// and stops there: the speed it ran at does not carry it further.
+TEST(BotController, TheWinWalkStopsAtItsEnd) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        ks::test::TestWorld tw(seed);
+        ks::Tags::Register("Bot");
+        ks::GameObject* o = tw.Make("Bot");
+        o->SetTag("Bot");
+        auto* body = o->AddComponent<ks::Rigidbody>();
+        body->SetUseGravity(false);
+        o->AddComponent<ks::CapsuleCollider>();
+        auto* bot = o->AddComponent<BotController>();
+        bot->baseData = std::make_shared<CharacterBaseData>();
+        tw.Frame();
+        body->SetVelocity(Vec3(0, 0, 5));
+        tw.Frame();
+        const float start = o->transform().position().z;
+        bot->Win(1);
+        tw.Seconds(4.0);  // the longest walk takes 4 x 0.5 s
+        const float walked = o->transform().position().z - start;
+        EXPECT_GE(walked, 1.5f - 0.01f) << "seed " << seed;
+        EXPECT_LE(walked, 4.0f + 0.01f) << "seed " << seed;
+    }
+}
+
+// A bot told to stop eases down from the speed it runs at, whatever the tuning's speed factor:
+// it never lunges at its neighbours first.
+TEST(BotController, TheSlowDownNeverRaisesTheSpeed) {
+    for (const float speedMove : {1.0f, 5.0f, 8.0f}) {
+        ks::test::TestWorld tw(3);
+        ks::Tags::Register("Bot");
+        ks::GameObject* o = tw.Make("Bot");
+        o->SetTag("Bot");
+        auto* body = o->AddComponent<ks::Rigidbody>();
+        body->SetUseGravity(false);
+        o->AddComponent<ks::CapsuleCollider>();
+        auto* bot = o->AddComponent<BotController>();
+        bot->baseData = std::make_shared<CharacterBaseData>();
+        bot->baseData->speedMove = speedMove;
+        tw.Frame();
+        bot->isCanMove = true;
+        bot->isPauseMove = false;
+        tw.Seconds(1.0);
+        const float running = ks::math::Length(body->velocity());
+        ASSERT_GT(running, 0) << "speedMove " << speedMove;
+        bot->isPauseMove = true;
+        float fastest = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            tw.Frame();
+            fastest = std::max(fastest, ks::math::Length(body->velocity()));
+        }
+        EXPECT_LE(fastest, running + 1e-4f) << "speedMove " << speedMove;
+        EXPECT_NEAR(ks::math::Length(body->velocity()), 0, 1e-4f) << "speedMove " << speedMove;
+        EXPECT_FALSE(bot->isMoving) << "speedMove " << speedMove;
+    }
 }
 
 TEST(CharacterBase, BumpThresholds) {

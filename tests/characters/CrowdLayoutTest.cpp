@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,46 @@ TEST(CharacterManager, StartBlockRowsAndColumns) {
         }
     }
     EXPECT_EQ(crowd.members[0]->transform().position(), Crowd::kPlayerSpot);
+}
+
+// With a body spacing, no two bodies of the start block stand closer than it, the player's
+// spot included, over many draws; a spot moves only back, and only when it crowds another.
+TEST(CharacterManager, StartBlockKeepsBodiesApart) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        Crowd crowd(24, seed);
+        crowd.manager->minBodySpacing = 0.7f;
+        crowd.members[0]->transform().SetPosition(Vec3(0.2f, 0, 0));  // in the front row
+        crowd.manager->ResetAllEnemy();
+        for (size_t i = 0; i < crowd.members.size(); ++i) {
+            const Vec3 a = crowd.members[i]->transform().position();
+            EXPECT_LE(a.z, 0.0f + 1e-5f) << "seed " << seed << ", " << i;
+            for (size_t j = i + 1; j < crowd.members.size(); ++j) {
+                const Vec3 b = crowd.members[j]->transform().position();
+                EXPECT_GE(std::hypot(a.x - b.x, a.z - b.z), 0.7f - 1e-4f)
+                    << "seed " << seed << ", " << i << " and " << j;
+            }
+        }
+    }
+}
+
+// The bridge's platform hides the contestants it has no spot for; showing the whole crowd
+// again (the next light race) brings every one of them back, although the crowd counted as
+// shown all along.
+TEST(CharacterManager, ShowingTheCrowdAfterTheBridgeBringsEveryoneBack) {
+    Crowd crowd(9);
+    crowd.manager->SetActiveAllCharacter(true);
+    crowd.manager->OrderCharacter_GlassBrideMode({Vec3(0), Vec3(1, 0, 0), Vec3(2, 0, 0)}, 3, 11);
+    EXPECT_FALSE(crowd.members[5]->gameObject().activeSelf());
+    crowd.manager->SetActiveAllCharacter(true);
+    for (size_t i = 0; i < crowd.members.size(); ++i)
+        EXPECT_TRUE(crowd.members[i]->gameObject().activeSelf()) << i;
+    // Hiding still acts once only, as before: a first hide of a shown crowd is applied, a
+    // second changes nothing.
+    crowd.manager->SetActiveAllCharacter(false);
+    EXPECT_FALSE(crowd.members[0]->gameObject().activeSelf());
+    crowd.members[0]->gameObject().SetActive(true);
+    crowd.manager->SetActiveAllCharacter(false);
+    EXPECT_TRUE(crowd.members[0]->gameObject().activeSelf());
 }
 
 TEST(CharacterManager, CandySeats) {

@@ -69,4 +69,25 @@ TEST(FinishLineTest, BotsAreRankedInOrderOfArrival) {
     EXPECT_EQ(a->rank, 1);
 }
 
+TEST(FinishLineTest, ACorpsePushedOverTheLineTakesNoRankAndDoesNotWin) {
+    ks::test::TestWorld tw;
+    auto* line = tw.Make("FinishLine")->AddComponent<FinishLine>();
+    ks::BoxCollider* corpse = Arrival(tw, "corpse", "Bot", true);
+    ks::BoxCollider* runner = Arrival(tw, "runner", "Bot", true);
+    tw.Frame();
+    auto* dead = corpse->GetComponent<RankedContestant>();
+    dead->Death(true);
+    tw.Seconds(0.3);  // the bullet lands
+    ASSERT_TRUE(dead->isDeath);
+
+    line->OnTriggerEnter(*corpse);
+    line->OnTriggerEnter(*runner);
+    EXPECT_EQ(dead->wins, 0);
+    EXPECT_FALSE(dead->isWin);
+    EXPECT_EQ(runner->GetComponent<RankedContestant>()->rank, 1);
+    // Nor does a direct win call make a corpse a winner.
+    dead->CharacterBase::Win(5);
+    EXPECT_FALSE(dead->isWin);
+}
+
 }  // namespace

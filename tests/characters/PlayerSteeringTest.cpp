@@ -2,6 +2,7 @@
 // below the reach does nothing, and a release starts one slow-down only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "characters/PlayerBase.h"
@@ -68,6 +69,31 @@ TEST(PlayerSteering, ReleaseStartsOneSlowDownAndClearsMovingAtItsEnd) {
     EXPECT_FALSE(tw->tweens().IsTweening(id));
     EXPECT_FALSE(rig.player->isMoving);
     EXPECT_NEAR(rig.body->velocity().z, 0, 1e-4f);
+}
+
+// A partial release (the stick eased back below the reach) slows the player down along the
+// stick's direction and never speeds it up first; a full release stops it at once.
+TEST(PlayerSteering, AReleaseNeverRaisesTheSpeed) {
+    struct Case {
+        float runDeflection;
+        float releasedTo;
+    };
+    for (const Case c : {Case{1.0f, 0.25f}, Case{1.0f, 0.1f}, Case{0.6f, 0.29f}, Case{1.0f, 0}}) {
+        ks::test::TestWorld tw;
+        Rig rig(tw);
+        rig.Stick(tw, 0, c.runDeflection);
+        const float running = rig.body->velocity().z;
+        ASSERT_GT(running, 0);
+        tw->Service<ks::Input>().SetJoystickOverride(true, {0, c.releasedTo});
+        float fastest = 0;
+        for (int frame = 0; frame < 12; ++frame) {
+            tw.Frame();
+            fastest = std::max(fastest, ks::math::Length(rig.body->velocity()));
+        }
+        EXPECT_LE(fastest, running + 1e-4f) << c.runDeflection << " -> " << c.releasedTo;
+        EXPECT_NEAR(ks::math::Length(rig.body->velocity()), 0, 1e-4f)
+            << c.runDeflection << " -> " << c.releasedTo;
+    }
 }
 
 TEST(PlayerSteering, ReleasingTwiceWithoutMovingMakesOneSlowDownTween) {

@@ -140,4 +140,35 @@ TEST_F(AdsManagerTest, WaitTimesOutAfterThreeRealSecondsWhileTimeIsStopped) {
               "Can't load ads at the moment.\nPlease try again later!");
 }
 
+// After a development reload the new managers subscribe to an SDK that is already initialised:
+// they must still set up every format, or an interstitial freezes the game and a watched video
+// pays nothing.
+TEST_F(AdsManagerTest, AReloadedSceneStillGetsEveryAdPath) {
+    Load(3);
+    tw->ReloadScene();
+    tw.Seconds(2);
+    gm = GameManager::Instance.get();
+    ads = AdsManager::Instance.get();
+    ASSERT_TRUE(gm && ads);
+    ASSERT_TRUE(ads->IntersLoaded());
+    gm->SetSeasonIndex(3);
+    ads->ShowInterstitialImmediate();
+    tw.Frames(2);
+    ASSERT_TRUE(InterstitialUp());
+    EXPECT_EQ(tw->time().timeScale(), 0.0f);
+    CloseAd();
+    EXPECT_EQ(tw->time().timeScale(), 1.0f);
+
+    gm->ShowLose();
+    tw.Seconds(2);
+    gm->SkipLevel();
+    tw.Frames(2);
+    ASSERT_EQ(network().overlay().kind, ks::AdOverlayKind::Rewarded);
+    network().ViewerWatch();
+    tw.Frames(4);
+    EXPECT_EQ(gm->modeIndex, 1);
+    EXPECT_EQ(tw->time().timeScale(), 1.0f);
+    EXPECT_TRUE(ads->isBannerShowing);
+}
+
 }  // namespace

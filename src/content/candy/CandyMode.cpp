@@ -233,9 +233,10 @@ void BuildForceBar(ks::World& w, GameObject* mode, CandyCutController* c, Needle
 }
 
 GameObject* BuildTapHint(ks::World& w, GameObject* mode) {
-    // A canvas of its own over the main one; labels let taps through.
+    // A canvas of its own under the main one, so that every popup draws over it; labels let
+    // taps through.
     GameObject* hint = w.CreateObject("TapHint", mode);
-    hint->AddComponent<ks::Canvas>()->sortingOrder = 1;
+    hint->AddComponent<ks::Canvas>()->sortingOrder = -1;
     GameObject* label = w.CreateObject("Label", hint);
     auto* rect = label->AddComponent<ks::RectTransform>();
     rect->anchorMin = Vec2(0.5f, 0.22f);

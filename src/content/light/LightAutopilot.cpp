@@ -2,6 +2,7 @@
 // blocks and fallen contestants. Switched by the season autopilot.
 #include "content/light/LightAutopilot.h"
 
+#include <algorithm>
 #include <string>
 
 #include "characters/PlayerBase.h"
@@ -28,13 +29,13 @@ void LightAutopilot::SetOn(bool value) {
     if (auto* input = world().FindService<ks::Input>()) input->SetJoystickOverride(false, {});
 }
 
-bool LightAutopilot::AllGreen() const {
+bool LightAutopilot::GreenFromPair(size_t first) const {
     const AdminController* admin = adminController.get();
     if (!admin) return false;
     const ks::Color green{0, 1, 0, 1};
     for (const auto* row : {&admin->leftLights, &admin->rightLights}) {
         if (row->size() < 3) return false;
-        for (size_t i = 0; i < 3; ++i) {
+        for (size_t i = first; i < 3; ++i) {
             ks::MeshRenderer* lamp = (*row)[i].get();
             if (!lamp || lamp->material().color != green) return false;
         }
@@ -73,10 +74,12 @@ void LightAutopilot::Update() {
         return;
     }
     if (!laneKnown_) {
-        laneX = player->transform().position().x;
+        laneX = useRunLane ? runLaneX : player->transform().position().x;
         laneKnown_ = true;
     }
-    const bool go = AllGreen();
+    // The lamps go red pair by pair, the top pair first, and the last pair just before the doll
+    // turns: running on while two pairs are green still leaves a third of the cycle to stand.
+    const bool go = GreenFromPair(1);
     if (go != running) ks::Log::Info(go ? "Autopilot: green, running" : "Autopilot: red, standing");
     running = go;
     if (!go) {
@@ -85,7 +88,7 @@ void LightAutopilot::Update() {
     }
     // Steer around whatever stands straight ahead, towards the side with more room.
     const ks::Vec3 pos = player->transform().position();
-    float x = 0.3f * (laneX - pos.x);
+    float x = std::clamp(laneX - pos.x, -0.8f, 0.8f);
     ks::RaycastHit hit;
     auto& physics = world().Service<ks::PhysicsWorld>();
     if (physics.Raycast(pos + ks::Vec3(0, 0.9f, 0.35f), ks::Vec3(0, 0, 1), lookAhead, avoidMask,
@@ -103,4 +106,6 @@ KS_REFLECT(LightAutopilot) {
     t.Field("avoidMask", &LightAutopilot::avoidMask);
     t.ReadOnly("running", &LightAutopilot::running);
     t.Field("laneX", &LightAutopilot::laneX);
+    t.Field("useRunLane", &LightAutopilot::useRunLane);
+    t.Field("runLaneX", &LightAutopilot::runLaneX);
 }

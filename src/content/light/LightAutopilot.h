@@ -1,7 +1,9 @@
 // The light mode's autopilot: plays the player's part from what a player sees, running while
-// every lamp is green and standing still from the first red lamp until the next green light.
+// the two lower lamp pairs are green and standing still from then until the next green light.
 // It steers only while the light mode is shown; the season autopilot taps the tutorial.
 #pragma once
+
+#include <cstddef>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -20,8 +22,12 @@ class LightAutopilot : public ks::Component {
     float lookAhead = 2.5f;
     uint32_t avoidMask = 0;
     bool running = false;
-    // The lane it keeps to: the player's x when the autopilot was switched on.
+    // The lane it keeps to. Runners behind knock over a player who stands in their column, so
+    // a lane off the crowd's columns (`runLaneX`, when set) is the safe one; otherwise the
+    // player's x when the race starts.
     float laneX = 0;
+    bool useRunLane = false;
+    float runLaneX = 0;
 
     void OnDisable() override;
     void Update() override;
@@ -29,8 +35,8 @@ class LightAutopilot : public ks::Component {
     [[nodiscard]] bool IsOn() const { return on; }
 
   private:
-    // True when all six lamps show green.
-    [[nodiscard]] bool AllGreen() const;
+    // True when the lamps of pair `first` and of every pair below it show green on both posts.
+    [[nodiscard]] bool GreenFromPair(size_t first) const;
     void Hold(float x, float y);
     void Release();
     // The light mode is the current mode and shown.

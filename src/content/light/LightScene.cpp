@@ -61,10 +61,14 @@ constexpr float kCourseEndZ = 38.0f;
 constexpr float kFinishZ = 29.0f;
 constexpr float kRefereeZ = 35.0f;
 constexpr float kStartLineZ = 2.6f;
-// In front of the crowd, in a lane of its own beside the bots' straight run.
-constexpr Vec3 kPlayerStart{-4.2f, 0, 1.5f};
+// On the start block's front row, at its left end: the row keeps a list position free for the
+// player, and this spot lies outside the crowd's columns (at most 2.8 from the middle), so a
+// player who has not set off yet is not run down by the rows behind.
+constexpr Vec3 kPlayerStart{-3.5f, 0, 0};
 constexpr int kBotCount = 24;
 constexpr float kCapsuleRadius = 0.3f;
+// Two bodies of the start block keep a body's width and a little air between their centres.
+constexpr float kBodySpacing = 2 * kCapsuleRadius + 0.1f;
 constexpr float kCapsuleHeight = 1.8f;
 // The scanner's rays run at the contestants' mid-height.
 constexpr float kScannerHeight = kCapsuleHeight * 0.5f;
@@ -110,7 +114,9 @@ void SetupLayers(ks::World& w) {
             physics.SetLayerCollision(ragdoll, other, false);
     }
     physics.SetLayerCollision("Enemy", "Enemy", true);
-    physics.SetLayerCollision("Enemy", "Character", true);
+    // A shot body lies on the sand: runners pass over it instead of pushing an upright corpse
+    // down the lanes (and over the finish). Corpses still rest on each other and the ground.
+    physics.SetLayerCollision("Enemy", "Character", false);
     physics.SetLayerCollision("Character", "Character", true);
 }
 
@@ -134,7 +140,7 @@ std::shared_ptr<ks::AnimatorController> ContestantController() {
     c->AddBool(CharacterBase::TumbleAnim);
     c->AddBool(CharacterBase::SitAnim);
     c->AddBool(CharacterBase::JumpAnim);
-    c->AddBool(CharacterBase::FallingDownAnim);
+    c->AddTrigger(CharacterBase::FallingDownAnim);
 
     c->AddState("Idle", 1.0f, true);
     c->AddState("Run", 0.6f, true).Event(0.25f, "Footstep").Event(0.75f, "Footstep");
@@ -382,9 +388,13 @@ void BuildCrowd(SceneContext& ctx) {
     GameObject* crowd = w.CreateObject("CharacterManager", ctx.root);
     auto* manager = crowd->AddComponent<CharacterManager>();
     manager->limitX = kCourseHalfWidth - 0.5f;
-    manager->minDisBetweenTwoChar = 0.4f;
-    manager->maxDisBetweenTwoChar = 0.7f;
+    // Columns 1.1 to 1.4 apart: the first column's redrawn x (within 0.5 of the middle) keeps a
+    // body's width from its neighbours, and five columns span less than half the course, clear
+    // of the blocks along the walls.
+    manager->minDisBetweenTwoChar = 0.9f;
+    manager->maxDisBetweenTwoChar = 1.2f;
     manager->maxCharPerRow = 5;
+    manager->minBodySpacing = kBodySpacing;
 
     auto data = std::make_shared<CharacterBaseData>();
     data->speedMove = 5.0f;
@@ -392,8 +402,8 @@ void BuildCrowd(SceneContext& ctx) {
     data->movePerUnit = 0.5f;
     data->minScaleSpeed = 0.8f;
     data->maxScaleSpeed = 1.2f;
-    data->reachRelativeVelocity = 3.0f;
-    data->reachPushBeforeCharacter = 2.0f;
+    data->reachRelativeVelocity = 4.5f;
+    data->reachPushBeforeCharacter = 3.5f;
     data->reachMovingDistance = 0.5f;
     auto controller = ContestantController();
     auto deadMat = std::make_shared<ks::Material>("Dead", kDeadSuit);
@@ -493,13 +503,24 @@ GameObject* BuildCourse(ks::World& w) {
         Solid(w, side < 0 ? "WallLeftTrim" : "WallRightTrim", mode, Vec3(x, 3.05f, midZ),
               ks::Shapes::Box(Vec3(0.7f, 0.1f, length)), kWallTrim);
     }
-    // A few blocks a careful runner can hide behind.
-    const Vec3 blocks[] = {{-3.0f, 1.0f, 9.0f}, {2.5f, 1.0f, 14.0f}, {-1.0f, 1.0f, 20.0f}};
+    // Walls across both ends: behind the doll, so that no walk past the finish or bump leaves
+    // the course, and behind the start block.
+    for (const float z : {kCourseStartZ - 0.25f, kCourseEndZ + 0.25f}) {
+        GameObject* wall = BoxSolid(w, z < 0 ? "WallStart" : "WallEnd", mode, Vec3(0, 1.5f, z),
+                                    Vec3(2 * kCourseHalfWidth + 1, 3, 0.5f), kWall, true);
+        wall->SetLayer(ks::Layers::NameToLayer("Obstacle"));
+    }
+    // A few blocks a careful runner can hide behind, against the side walls: the crowd runs
+    // straight up the middle of the course and never meets them, and no runner is caught in a
+    // gap between a block and its wall.
+    constexpr float kBlockWidth = 1.8f;
+    constexpr float kBlockX = kCourseHalfWidth - kBlockWidth / 2;
+    const Vec3 blocks[] = {{-kBlockX, 1.0f, 9.0f}, {kBlockX, 1.0f, 14.0f}, {-kBlockX, 1.0f, 20.0f}};
     int n = 0;
     for (const Vec3& p : blocks) {
         const std::string name = "Obstacle" + std::to_string(n++);
         GameObject* block =
-            BoxSolid(w, name.c_str(), mode, p, Vec3(1.4f, 2, 1.4f), kObstacle, true);
+            BoxSolid(w, name.c_str(), mode, p, Vec3(kBlockWidth, 2, 1.4f), kObstacle, true);
         block->SetLayer(ks::Layers::NameToLayer("Obstacle"));
     }
     auto* pose = mode->AddComponent<OneTwoThreeController>();
@@ -523,8 +544,12 @@ void BuildLightScene(SceneContext& ctx) {
     GameObject* pilotObj = ctx.world.CreateObject("LightAutopilot", ctx.root);
     auto* pilot = pilotObj->AddComponent<LightAutopilot>();
     pilot->adminController = ctx.adminController;
-    pilot->avoidMask = ks::Layers::GetMask({"Obstacle", "Character"});
+    pilot->avoidMask = ks::Layers::GetMask({"Obstacle", "Character", "Enemy"});
     pilot->lookAhead = 2.5f;
+    // Between the crowd's outer column (about 2.8 left of the middle) and the blocks along the
+    // left wall: nobody runs up behind a player standing there.
+    pilot->useRunLane = true;
+    pilot->runLaneX = -3.8f;
     ctx.lightAutopilot = pilot;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 
@@ -21,6 +22,7 @@ void GlassBridgeController::OnEnable() {
     // broken last time is shown again (each panel puts itself back in its creation pose).
     isJumping = false;
     isCanMove = false;
+    isPlayOver = false;
     for (const auto& ref : glasses)
         if (Glass* glass = ref.get()) glass->gameObject().SetActive(true);
     if (PlayerBase* player = playerBase.get()) player->SetIdleAfterJumping();
@@ -95,12 +97,15 @@ void GlassBridgeController::StartMove() {
 }
 
 void GlassBridgeController::FinishPlayTime() {
+    // Everyone left on the bridge is shot: no jump may start, nor a button stay on screen under
+    // the lose popup.
+    EndPlay();
     if (CharacterManager* crowd = CharacterManager::Instance.get())
         crowd->KillAllCharacter(characterRemainingNum);
 }
 
 void GlassBridgeController::Jump(int dir) {
-    if (isJumping || !isCanMove) return;
+    if (isJumping || !isCanMove || isPlayOver || IsPlayerOut()) return;
     if (dir != 0 && dir != 1) {
         ks::Log::Warning("GlassBridgeController: jump direction " + std::to_string(dir) +
                          " is neither 0 nor 1; ignored");
@@ -127,20 +132,51 @@ void GlassBridgeController::Jump(int dir) {
 void GlassBridgeController::Land(Glass* glass) {
     PlayerBase* player = playerBase.get();
     if (glass && glass->isCanBreak) {
-        // isJumping stays set: the player is falling and no further jump is taken.
-        glass->BreakGlass();
-        if (player) player->BreakGlass();
+        FallThrough(*glass, player);
         return;
     }
+    // The arc is the tween's alone: the speed gravity gave the body in the air is not carried
+    // into the landing, where it would push the body into the thin glass.
+    SetPlayerVelocity(ks::Vec3(0));
     PlayHitGlass();
     if (player) player->SetIdleAfterJumping();
+    // Play ended while the player was in the air (the time-out): the landing counts for nothing.
+    if (isPlayOver) return;
     isJumping = false;
     jumpIndex += 1;
     if (jumpIndex == kPairsToWin) JumpToWin();
 }
 
+void GlassBridgeController::FallThrough(Glass& glass, PlayerBase* player) {
+    // isJumping stays set as well: the player is falling and no further jump is taken.
+    EndPlay();
+    glass.BreakGlass();
+    // The body goes on down at the speed its arc came down with, straight through the hole.
+    const float arcDescent = jumpDuration > 0 ? 4 * jumpPower / jumpDuration : 0;
+    SetPlayerVelocity(ks::Vec3(0, -arcDescent, 0));
+    if (player) {
+        // The jump ends where the fall begins, and is not taken up again once the body stands
+        // in a later mode.
+        player->SetIdleAfterJumping();
+        player->BreakGlass();
+    }
+    ShowFall(glass);
+}
+
+void GlassBridgeController::ShowFall(const Glass& glass) {
+    GameManager* gm = gameManager.get();
+    if (!gm || fallCmTran.fov <= 0) return;
+    const ks::Vec3 at = glass.transform().position();
+    const float side = at.x > 0 ? -1.0f : 1.0f;
+    CameraTransform pose = fallCmTran;
+    pose.followOffset = at + ks::Vec3(side * fallCmTran.followOffset.x, fallCmTran.followOffset.y,
+                                      fallCmTran.followOffset.z);
+    pose.eulerAngle.y = side * fallCmTran.eulerAngle.y;
+    gm->SettingCameraView(pose, nullptr);
+}
+
 void GlassBridgeController::JumpToWin() {
-    SetControlsActive(false);
+    EndPlay();
     PlayerBase* player = playerBase.get();
     ks::Transform* end = endPoint.get();
     if (!player || !end) return;
@@ -155,10 +191,26 @@ void GlassBridgeController::JumpToWin() {
 void GlassBridgeController::LandOnEndPoint() {
     PlayHitGlass();
     if (PlayerBase* player = playerBase.get()) {
+        SetPlayerVelocity(ks::Vec3(0));
         player->SetIdleAfterJumping();
         player->WinBridge();
     }
     if (GameManager* gm = gameManager.get()) gm->SettingCameraView(winCmTran, nullptr);
+}
+
+void GlassBridgeController::EndPlay() {
+    isPlayOver = true;
+    SetControlsActive(false);
+}
+
+bool GlassBridgeController::IsPlayerOut() const {
+    const PlayerBase* player = playerBase.get();
+    return !player || player->isDeath || player->isTempDeath || player->isWin;
+}
+
+void GlassBridgeController::SetPlayerVelocity(ks::Vec3 velocity) {
+    PlayerBase* player = playerBase.get();
+    if (ks::Rigidbody* body = player ? player->rigid.get() : nullptr) body->SetVelocity(velocity);
 }
 
 void GlassBridgeController::SetControlsActive(bool active) {
@@ -195,6 +247,8 @@ KS_REFLECT(GlassBridgeController) {
     t.Field("endPoint", &C::endPoint);
     t.Field("controlButton", &C::controlButton);
     t.Field("cameraTransformEditor", &C::cameraTransformEditor);
+    t.Field("fallCmTran", &C::fallCmTran);
+    t.Field("isPlayOver", &C::isPlayOver);
     t.Method("InitState", &C::InitState);
     t.Method("SettingCameraViewGlassCanWalk", &C::SettingCameraViewGlassCanWalk);
     t.Method("CompleteViewGlassCanWalkCallback", &C::CompleteViewGlassCanWalkCallback);

@@ -179,6 +179,9 @@ void AdminController::OnTimeOut() {
         });
     }
     StopAllRoutines();
+    // The green lamps' countdown is among the routines just stopped: without this the lamps
+    // would stay half green while the doll turns to shoot everyone left.
+    RedLight();
 }
 
 void AdminController::DestroyAllCharacterActive() {

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/RayFan.h"
 
 namespace ks {
 class Mesh;
@@ -89,6 +90,7 @@ class FieldOfViewPolygon : public ks::Component {
     const ks::Mesh* reservedMesh_ = nullptr;
     int lastRayCount_ = 0;
     ks::PhysicsWorld* physics_ = nullptr;  // the world's service, looked up once
+    ks::RayFan fan_;                       // the rays of one draw share its origin and plane
     ks::Vec3 drawOrigin_{0};
     bool drawing_ = false;
 };

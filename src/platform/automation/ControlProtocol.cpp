@@ -61,7 +61,7 @@ std::string ControlProtocol::HandleRequest(const Json& request) {
     } catch (const std::exception& e) {
         // A contributed handler that throws still gets the game an answer.
         ok = false;
-        error = "op '" + op->get<std::string>() + "' failed: " + e.what();
+        error = "op '" + ProtocolArgs::Shown(op->get<std::string>()) + "' failed: " + e.what();
     }
     return Format(ok, answer, error);
 }
@@ -90,7 +90,7 @@ bool ControlProtocol::Dispatch(const std::string& op, const Json& request, Json&
     if (const ProtocolOps::OpHandler* handler = world_.Service<ProtocolOps>().Find(op))
         return (*handler)(request, answer, error);
     error = IsContributed(op) ? "op '" + op + "' is not available in this build"
-                              : "unknown op '" + op + "'";
+                              : "unknown op '" + ProtocolArgs::Shown(op) + "'";
     return false;
 }
 
@@ -203,7 +203,8 @@ bool ControlProtocol::Log(const Json& request, Json& answer, std::string& error)
         std::string name;
         if (!ProtocolArgs::String(request, "level", name, error)) return false;
         if (!Log::ParseLevel(name, level)) {
-            error = "'level' must be one of debug, info, warning, error, got '" + name + "'";
+            error = "'level' must be one of debug, info, warning, error, got '" +
+                    ProtocolArgs::Shown(name) + "'";
             return false;
         }
     }

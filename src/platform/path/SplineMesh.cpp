@@ -124,7 +124,9 @@ void SplineMesh::Rebuild() {
         return;
     }
 
-    const int samples = path->sampleCount();
+    // The path's pose is read once here; every entry below comes from the same table.
+    const SplinePath::SampleTable table = path->Samples();
+    const int samples = table.count;
     const auto maxRings = static_cast<size_t>(samples) + 2;
     if (maxRings > warmRings_) WarmStorage(*m, maxRings);
 
@@ -137,7 +139,7 @@ void SplineMesh::Rebuild() {
 
     AddRing(path->Evaluate(from), toLocal, worldNormal, localNormal);
     for (int i = 0; i < samples; ++i) {
-        const SplineSample s = path->GetSample(i);
+        const SplineSample s = table.At(i);
         if (s.percent > from && s.percent < to) AddRing(s, toLocal, worldNormal, localNormal);
     }
     AddRing(path->Evaluate(to), toLocal, worldNormal, localNormal);

@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
 #include "platform/services/BackgroundWorker.h"
+#include "platform/services/ClientInfo.h"
+#include "platform/services/EventQueue.h"
 #include "platform/services/EventUploader.h"
 #include "platform/services/WallClock.h"
 
@@ -36,6 +39,7 @@ LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
 LocalAnalytics::~LocalAnalytics() {
     checker_.reset();
     uploader_.reset();
+    queue_.reset();
     if (file_) std::fclose(file_);
 }
 
@@ -46,13 +50,22 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     file_ = nullptr;
     fileFailed_ = false;
     uploader_.reset();
+    queue_.reset();
     if (collectorUrl.empty()) return;
     HttpUrl url;
     std::string error;
-    if (HttpUrl::Parse(collectorUrl, url, error))
-        uploader_ = std::make_unique<EventUploader>(std::move(url));
-    else
+    if (!HttpUrl::Parse(collectorUrl, url, error)) {
         Log::Warning("Analytics collector URL refused: " + error);  // the URL is not a secret
+        return;
+    }
+    // What an earlier run left unsent goes first.
+    queue_ = std::make_shared<EventQueue>(dataDir);
+    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_);
+}
+
+void LocalAnalytics::SetIdentity(const AnalyticsIdentity& identity) {
+    if (identity_.valid() || !identity.valid()) return;
+    identity_ = identity;
 }
 
 std::string LocalAnalytics::filePath() const {
@@ -105,10 +118,33 @@ void LocalAnalytics::LogEvent(const std::string& name) {
     recentNames_.push_back(name);
     if (recentNames_.size() > kMaxRecentNames) recentNames_.pop_front();
 
-    const double seconds = std::chrono::duration<double>(clock_->Now().time_since_epoch()).count();
-    const std::string line = nlohmann::json{{"name", name}, {"time", seconds}}.dump();
+    const std::string line = EventLine(name);
     WriteLine(line);
-    if (uploader_) uploader_->Enqueue(line);
+    if (queue_) {
+        queue_->Append(line);
+        uploader_->Notify();
+    }
+}
+
+std::string LocalAnalytics::EventLine(const std::string& name) {
+    // A run whose game set no identity still sends ids that never repeat.
+    if (!identity_.valid())
+        identity_ = {
+            AnalyticsIdentity::InstallText((static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                           std::random_device{}()),
+            1};
+    ++seq_;
+    const double seconds = std::chrono::duration<double>(clock_->Now().time_since_epoch()).count();
+    return nlohmann::json{{"id", identity_.install + "-" + std::to_string(identity_.session) + "-" +
+                                     std::to_string(seq_)},
+                          {"install", identity_.install},
+                          {"session", identity_.session},
+                          {"seq", seq_},
+                          {"name", name},
+                          {"time", seconds},
+                          {"version", ClientInfo::kGameVersion},
+                          {"platform", ClientInfo::Platform()}}
+        .dump();
 }
 
 void LocalAnalytics::WriteLine(const std::string& line) {
@@ -135,8 +171,8 @@ std::vector<std::string> LocalAnalytics::TakeRecentNames() {
     return names;
 }
 
-void LocalAnalytics::WaitForUploads() {
-    if (uploader_) uploader_->WaitIdle();
+bool LocalAnalytics::WaitForUploads(std::chrono::milliseconds timeout) {
+    return !uploader_ || uploader_->WaitEmpty(timeout);
 }
 
 }  // namespace ks

@@ -51,6 +51,7 @@ void Services::Configure(const ServiceSettings& settings) {
     remoteConfig_->SetUrl(settings.remoteConfigUrl);
 
     review_->SetUseDialog(!headless);
+    review_->KeepQuotaIn(settings.dataDir, *clock_);
     vibration_->SetEnabled(!headless);
 }
 

@@ -11,6 +11,8 @@
 #include "gameflow/EventID.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/TestWorld.h"
 
 // A contestant that records when the referee shoots it.
@@ -74,6 +76,34 @@ TEST(LightTimeOut, ExecutionsSpareWinnersAndSpendNoPauseOnThem) {
     EXPECT_GE(last, 0.5 + 2 * 0.1 - 0.02);
     EXPECT_LE(last, 0.5 + 2 * 0.2 + 0.04);
     EXPECT_LT(members[6]->shotAt, last);
+}
+
+// The time runs out in the middle of a green light, while its lamps are going red pair by
+// pair: every lamp shows red while the doll turns to shoot, none is left green.
+TEST(LightTimeOut, EveryLampShowsRed) {
+    ks::test::TestWorld tw(5);
+    tw.Make("CharacterManager")->AddComponent<CharacterManager>();
+    ks::GameObject* doll = tw.Make("AdminController");
+    auto* admin = doll->AddComponent<AdminController>();
+    admin->gameplayData = std::make_shared<GameplayData>();
+    admin->headObj = tw.Make("Head", doll);
+    admin->headRotDuration = 0.5f;
+    std::vector<ks::MeshRenderer*> lamps;
+    for (int i = 0; i < 6; ++i) {
+        auto* lamp = tw.Make("Lamp" + std::to_string(i), doll)->AddComponent<ks::MeshRenderer>();
+        lamp->sharedMaterial = std::make_shared<ks::Material>("Lamp", ks::Color{1, 0, 0, 1});
+        (i < 3 ? admin->leftLights : admin->rightLights).emplace_back(lamp);
+        lamps.push_back(lamp);
+    }
+    tw.Frame();
+    admin->BackFaceState();
+    tw.Seconds(0.1);
+    const ks::Color green{0, 1, 0, 1};
+    ASSERT_EQ(lamps[0]->material().color, green);
+    admin->OnTimeOut();
+    tw.Seconds(1.5);
+    for (size_t i = 0; i < lamps.size(); ++i)
+        EXPECT_EQ(lamps[i]->material().color, (ks::Color{1, 0, 0, 1})) << "lamp " << i;
 }
 
 }  // namespace

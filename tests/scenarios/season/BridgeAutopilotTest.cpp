@@ -1,17 +1,25 @@
 // The glass bridge in the real scene, driven through the control protocol: the autopilot
-// crosses it from what it saw lit during the showing, and a wrong jump loses the mode.
+// crosses it from what it saw lit during the showing; a wrong jump drops the player through the
+// glass in view of the camera and loses the mode; once an attempt is decided no jump is taken
+// and no jump button is left on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "characters/CharacterBase.h"
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
 #include "content/bridge/BridgeAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
+#include "platform/animation/Animator.h"
 #include "platform/automation/ControlProtocol.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -38,6 +46,12 @@ class BridgeScenario : public ::testing::Test {
         player = PlayerBase::Instance.get();
         ASSERT_NE(player, nullptr);
     }
+    // Opens the bridge, taps the tutorial and waits until the jumps are accepted.
+    void OpenForPlay(uint64_t seed) {
+        Open(seed);
+        Call("StartGameFromTut");
+        ASSERT_TRUE(AdvanceUntil(15, [&] { return bridge->isCanMove; }));
+    }
     ks::Json Ok(const std::string& line) {
         ks::Json answer = ks::Json::parse(protocol->Handle(line));
         EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
@@ -45,6 +59,36 @@ class BridgeScenario : public ::testing::Test {
     }
     void Call(const std::string& method) {
         Ok(R"({"op":"call","component":"GameManager","method":")" + method + R"(","args":[]})");
+    }
+    void Click(const std::string& button) {
+        Ok(R"({"op":"click","path":"Mode2/JumpControls/)" + button + "\"}");
+    }
+    // Presses both jump buttons and calls both jumps directly, as a key would: once the attempt
+    // is decided none of it may move the player or the bridge.
+    void TryEveryJump() {
+        for (const char* button : {"JumpLeftButton", "JumpRightButton"}) {
+            ks::Json answer = ks::Json::parse(protocol->Handle(
+                std::string(R"({"op":"click","path":"Mode2/JumpControls/)") + button + "\"}"));
+            EXPECT_FALSE(answer.value("ok", true)) << button << " took a press: " << answer.dump();
+        }
+        for (int dir : {0, 1})
+            Ok(R"({"op":"call","component":"GlassBridgeController","method":"Jump","args":[)" +
+               std::to_string(dir) + "]}");
+    }
+    // The name of the state the player's body plays.
+    std::string PlayerState() {
+        ks::Animator* anim = player->anim.get();
+        return anim ? anim->CurrentStateName(0) : std::string();
+    }
+    // Whether the main camera sees the middle of the player's body.
+    bool PlayerInView() {
+        ks::Camera* camera = ks::Camera::Main(tw->world());
+        if (!camera) return false;
+        const ks::Vec3 p =
+            camera->WorldToScreenPoint(player->transform().position() + ks::Vec3(0, 0.9f, 0));
+        const ks::Input& input = (*tw)->Service<ks::Input>();
+        return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(input.screenWidth()) &&
+               p.y <= static_cast<float>(input.screenHeight());
     }
     bool Shown(const std::string& name) {
         ks::Json found = Ok(R"({"op":"find","name":")" + name + "\"}");
@@ -57,6 +101,13 @@ class BridgeScenario : public ::testing::Test {
             if (done()) return true;
             Ok(R"({"op":"advance","seconds":0.5})");
         }
+        return done();
+    }
+
+    // Advances one frame at a time until `done` or `frames` have passed.
+    template <class Done>
+    bool FramesUntil(int frames, Done done) {
+        for (int i = 0; i < frames && !done(); ++i) Ok(R"({"op":"advance","frames":1})");
         return done();
     }
 
@@ -85,10 +136,18 @@ TEST_F(BridgeScenario, TheAutopilotCrossesFromWhatItSawLit) {
         EXPECT_TRUE(Shown("WinPopup")) << "seed " << seed;
         EXPECT_TRUE(player->isWin) << "seed " << seed;
         EXPECT_EQ(bridge->jumpIndex, GlassBridgeController::kPairsToWin);
+        // Won: the buttons are gone from over the win popup and nothing jumps any more (the
+        // autopilot would press NEXT meanwhile).
+        EXPECT_FALSE(Shown("JumpControls")) << "seed " << seed;
+        Ok(R"({"op":"autopilot","on":false})");
+        const ks::Vec3 end = player->transform().position();
+        TryEveryJump();
+        Ok(R"({"op":"advance","seconds":1})");
+        EXPECT_EQ(player->transform().position(), end) << "seed " << seed;
     }
 }
 
-TEST_F(BridgeScenario, AWrongJumpLosesTheMode) {
+TEST_F(BridgeScenario, AWrongJumpDropsThePlayerThroughTheGlassInViewAndLoses) {
     Open(3);
     // Nothing lights while the tutorial is up; its tap (through the protocol) starts the showing.
     Ok(R"({"op":"advance","seconds":6})");
@@ -97,12 +156,96 @@ TEST_F(BridgeScenario, AWrongJumpLosesTheMode) {
     ASSERT_TRUE(AdvanceUntil(15, [&] { return bridge->isCanMove; }));
     // Jump onto the breaking panel of the first pair with the on-screen button.
     const bool leftBreaks = bridge->glasses[0]->isCanBreak;
-    Ok(std::string(R"({"op":"click","path":"Mode2/JumpControls/)") +
-       (leftBreaks ? "JumpLeftButton" : "JumpRightButton") + "\"}");
-    ASSERT_TRUE(AdvanceUntil(10, [&] { return Shown("LosePopup"); }));
+    Click(leftBreaks ? "JumpLeftButton" : "JumpRightButton");
+    ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
+    // The buttons go with the glass, before anything else is shown.
+    EXPECT_FALSE(Shown("JumpControls"));
     EXPECT_TRUE(player->isDeath);
+    const float deck = bridge->glasses[0]->transform().position().y;
+
+    // The body falls the whole drop under gravity, and the camera keeps it in view until the lose
+    // popup comes up over it.
+    float lowest = deck;
+    int framesOutOfView = 0;
+    int frames = 0;
+    for (; frames < 240 && !Shown("LosePopup"); ++frames) {
+        Ok(R"({"op":"advance","frames":1})");
+        lowest = std::min(lowest, player->transform().position().y);
+        // The camera's move to the drop takes its first frames.
+        if (frames > 30 && !PlayerInView()) ++framesOutOfView;
+    }
+    ASSERT_TRUE(Shown("LosePopup"));
+    EXPECT_LT(lowest, deck - 10) << "the player stayed near the bridge";
+    EXPECT_GT(lowest, -1.0f) << "the player fell through the floor of the drop";
+    EXPECT_NEAR(player->transform().position().y, 0, 0.1f) << "not lying on the floor";
+    EXPECT_EQ(framesOutOfView, 0);
     EXPECT_FALSE(Shown("WinPopup"));
+    EXPECT_FALSE(Shown("JumpControls"));
     EXPECT_EQ(bridge->jumpIndex, 0);
+    // The jump is over for the animator too: the body does not take it up again later.
+    EXPECT_FALSE(player->anim->GetBool(CharacterBase::JumpAnim));
+    const ks::Vec3 fallen = player->transform().position();
+    TryEveryJump();
+    Ok(R"({"op":"advance","seconds":1})");
+    EXPECT_EQ(player->transform().position(), fallen);
+    EXPECT_EQ(bridge->jumpIndex, 0);
+}
+
+TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPose) {
+    OpenForPlay(5);
+    const auto& controller = player->anim->controller;
+    ASSERT_NE(controller, nullptr);
+    const int fall = controller->FindParameter(CharacterBase::FallingDownAnim);
+    ASSERT_GE(fall, 0);
+    if (controller->parameters()[static_cast<size_t>(fall)].kind !=
+        ks::AnimatorParameterKind::Trigger)
+        GTEST_SKIP() << "the contestants' controller does not declare the fall as a trigger yet";
+    Click(bridge->glasses[0]->isCanBreak ? "JumpLeftButton" : "JumpRightButton");
+    ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
+    Ok(R"({"op":"advance","frames":2})");
+    EXPECT_EQ(PlayerState(), "FallingDown");
+    ASSERT_TRUE(AdvanceUntil(5, [&] { return Shown("LosePopup"); }));
+    EXPECT_EQ(PlayerState(), "FallingDown");
+}
+
+// The time-out with the player standing on the platform, and with the player in the air over a
+// holding panel: either way play is over at once, and the landing counts for nothing.
+TEST_F(BridgeScenario, AfterTheTimeOutNoJumpIsTakenAndNoButtonShows) {
+    for (const bool inTheAir : {false, true}) {
+        SCOPED_TRACE(inTheAir ? "in the air" : "standing");
+        OpenForPlay(4);
+        const Glass* left = bridge->glasses[0].get();
+        const Glass* right = bridge->glasses[1].get();
+        const ks::Vec3 holding = (left->isCanBreak ? right : left)->transform().position();
+        if (inTheAir) {
+            Click(bridge->glasses[0]->isCanBreak ? "JumpRightButton" : "JumpLeftButton");
+            Ok(R"({"op":"advance","frames":10})");
+            ASSERT_TRUE(bridge->isJumping);
+            // What the countdown calls when it runs out, now, halfway through the jump.
+            Ok(R"({"op":"call","component":"GlassBridgeController","method":"FinishPlayTime","args":[]})");
+        } else {
+            // Until the countdown runs out and the shots are fired.
+            ASSERT_TRUE(AdvanceUntil(40, [&] { return player->isTempDeath; }));
+        }
+        EXPECT_FALSE(Shown("JumpControls"));
+        // Shot where it stands, or where its jump lands.
+        ASSERT_TRUE(AdvanceUntil(5, [&] { return player->isDeath; }));
+        Ok(R"({"op":"advance","seconds":1})");
+        const ks::Vec3 standing = player->transform().position();
+        // A jump in the air at the time-out still lands, on its holding panel.
+        if (inTheAir) {
+            EXPECT_LT(glm::distance(standing, holding), 0.05f);
+        }
+        TryEveryJump();
+        ASSERT_TRUE(AdvanceUntil(5, [&] { return Shown("LosePopup"); }));
+        EXPECT_EQ(player->transform().position(), standing);
+        EXPECT_EQ(bridge->jumpIndex, 0);
+        EXPECT_FALSE(Shown("JumpControls"));
+        EXPECT_FALSE(Shown("WinPopup"));
+        TryEveryJump();
+        Ok(R"({"op":"advance","seconds":1})");
+        EXPECT_EQ(player->transform().position(), standing);
+    }
 }
 
 }  // namespace
