@@ -522,8 +522,9 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
         Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -810));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
                          void (GameManager::*op)()) {
-        MakeButton(w, name, dev, Vec2(260, kTouchTarget), pos, caption,
-                   Color(0.4f, 0.4f, 0.4f, 0.9f))
+        // A smaller caption than the game's own buttons: "WIN MODE" fits inside its button.
+        PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
+                    Color(0.4f, 0.4f, 0.4f, 0.9f), 42)
             ->onClick.AddListener([ref, op] {
                 if (auto* g = ref.get()) (g->*op)();
             });
