@@ -485,9 +485,13 @@ void BuildPanels(SceneContext& ctx, GameManager* gm) {
     corner("PauseButton", "Pause", -115)->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
         if (p) p->Open();
     });
+    // The settings hold the game still too: they open over the pause panel, which the player
+    // comes back to when they close.
     corner("SettingsButton", "Settings", -285)
-        ->onClick.AddListener([s = ks::Ref<SettingsPanel>(settings)] {
-            if (s) s->Open();
+        ->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
+            if (!p) return;
+            p->Open();
+            p->OpenSettings();
         });
 }
 

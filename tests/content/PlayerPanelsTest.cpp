@@ -95,6 +95,8 @@ TEST_F(PlayerPanels, EverySettingIsStoredAndTheNextRunStartsWithIt) {
     EXPECT_FALSE(s->reduceFlashing || s->largeText || s->captions);
     const std::string rows = "Canvas/SettingsPanel/";
     Click("Canvas/SettingsButton");
+    EXPECT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen)
+        << "the game runs on behind the settings";
     for (const char* row : {"SoundRow", "MusicRow", "VibrationRow", "CaptionsRow", "FlashingRow",
                             "TextSizeRow", "FullscreenRow"})
         Click(rows + row);
