@@ -485,9 +485,13 @@ void BuildPanels(SceneContext& ctx, GameManager* gm) {
     corner("PauseButton", "Pause", -115)->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
         if (p) p->Open();
     });
+    // The settings hold the game still too: they open over the pause panel, which the player
+    // comes back to when they close.
     corner("SettingsButton", "Settings", -285)
-        ->onClick.AddListener([s = ks::Ref<SettingsPanel>(settings)] {
-            if (s) s->Open();
+        ->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
+            if (!p) return;
+            p->Open();
+            p->OpenSettings();
         });
 }
 
@@ -522,8 +526,9 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
         Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -810));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
                          void (GameManager::*op)()) {
-        MakeButton(w, name, dev, Vec2(260, kTouchTarget), pos, caption,
-                   Color(0.4f, 0.4f, 0.4f, 0.9f))
+        // A smaller caption than the game's own buttons: "WIN MODE" fits inside its button.
+        PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
+                    Color(0.4f, 0.4f, 0.4f, 0.9f), 42)
             ->onClick.AddListener([ref, op] {
                 if (auto* g = ref.get()) (g->*op)();
             });

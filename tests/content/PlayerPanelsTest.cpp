@@ -13,6 +13,7 @@
 #include "audiofx/SoundManager.h"
 #include "content/Captions.h"
 #include "content/GameScene.h"
+#include "content/GameStorage.h"
 #include "content/PausePanel.h"
 #include "content/PlayerSettings.h"
 #include "content/SettingsPanel.h"
@@ -53,7 +54,8 @@ class PlayerPanels : public ::testing::Test {
     void Run(bool dev = false) {
         tw_.reset();
         tw_ = std::make_unique<ks::test::TestWorld>();
-        (*tw_)->Service<ks::SettingsService>().Open(dir_.string());
+        launch_.services.dataDir = dir_.string();
+        OpenGameStorage(tw_->world(), launch_);
         launch_.dev = dev;
         LoadGameScene(tw_->world(), launch_);
         tw_->Frames(3);
@@ -93,6 +95,8 @@ TEST_F(PlayerPanels, EverySettingIsStoredAndTheNextRunStartsWithIt) {
     EXPECT_FALSE(s->reduceFlashing || s->largeText || s->captions);
     const std::string rows = "Canvas/SettingsPanel/";
     Click("Canvas/SettingsButton");
+    EXPECT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen)
+        << "the game runs on behind the settings";
     for (const char* row : {"SoundRow", "MusicRow", "VibrationRow", "CaptionsRow", "FlashingRow",
                             "TextSizeRow", "FullscreenRow"})
         Click(rows + row);
@@ -145,6 +149,7 @@ TEST_F(PlayerPanels, AnOlderFileReadsDefaultsAndKeepsItsOwnKeys) {
     EXPECT_EQ(GameManager::Instance->seasonIndex, 4);
     // A change adds its key beside the old ones, which an older reader still finds.
     s->SetCaptions(true);
+    tw_->Frame();  // the store writes a frame's changes at its end
     const nlohmann::json file = File();
     ASSERT_TRUE(file.is_object());
     EXPECT_EQ(file.value("Season", 0), 4);
