@@ -81,11 +81,11 @@ constexpr Vec3 kSpawnCandyPos{0, 0.3f, 2.0f};
 constexpr Vec3 kTrayPos{0, 0.15f, 2.0f};
 constexpr Vec3 kTraySize{2.8f, 0.3f, 2.8f};
 // The hall floor the crowd sits on: the seats go four a row, 4 apart from x = -8 to 4, and the
-// rows 5 apart from z = 0 on, seven rows for the whole crowd; the floor reaches a seat's width
-// past the outer seats and holds two rows more.
-constexpr float kFloorMinX = -10.5f;
-constexpr float kFloorMaxX = 6.5f;
-constexpr float kFloorMinZ = -3.0f;
+// rows 5 apart from z = 0 on, seven rows for the whole crowd. The floor holds two rows more and
+// reaches past the camera's view of the seats on every side.
+constexpr float kFloorMinX = -14.0f;
+constexpr float kFloorMaxX = 12.0f;
+constexpr float kFloorMinZ = -10.0f;
 constexpr float kFloorMaxZ = 43.0f;
 constexpr Vec3 kNeedleStart{1.05f, 0.65f, 1.3f};
 // Shown: the seated crowd from above and behind the player's shoulder, the tray in front.
