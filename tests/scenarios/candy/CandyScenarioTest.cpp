@@ -28,6 +28,21 @@ bool Has(const nlohmann::json& list, const std::string& name) {
     return false;
 }
 
+// `count` taps at the middle of the screen, each held one frame and let go for `framesUp`: four
+// protocol lines a tap.
+std::string Taps(int count, int framesUp) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines +=
+            "{\"op\":\"pointer\",\"phase\":\"down\",\"x\":540,\"y\":640}\n"
+            "{\"op\":\"advance\",\"frames\":1}\n"
+            "{\"op\":\"pointer\",\"phase\":\"up\",\"x\":540,\"y\":640}\n"
+            "{\"op\":\"advance\",\"frames\":" +
+            std::to_string(framesUp) + "}\n";
+    }
+    return lines;
+}
+
 // Wins the light mode by the manager's own call and goes on to the candy mode.
 const char* kToCandy =
     "{\"op\":\"advance\",\"frames\":3}\n"
@@ -82,13 +97,7 @@ TEST_F(CandyScenario, OverTappingBreaksTheCandyAndShowsTheLosePopup) {
         "{\"op\":\"advance\",\"seconds\":4.6}\n"
         "{\"op\":\"get\",\"component\":\"CandyCutController\",\"field\":\"isStarted\"}\n";
     // Ten taps a second for four seconds.
-    for (int i = 0; i < 40; ++i) {
-        script +=
-            "{\"op\":\"pointer\",\"phase\":\"down\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":1}\n"
-            "{\"op\":\"pointer\",\"phase\":\"up\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":5}\n";
-    }
+    script += Taps(40, 5);
     script +=
         "{\"op\":\"get\",\"component\":\"Candy\",\"field\":\"isBreakAll\"}\n"
         "{\"op\":\"get\",\"component\":\"Needle\",\"field\":\"breakNum\"}\n"
@@ -113,13 +122,7 @@ TEST_F(CandyScenario, MashingEveryOtherFrameBreaksTheCandy) {
         "{\"op\":\"click\",\"path\":\"Canvas/SelectCandyOverlay/SelectCandyPopup/Circle\"}\n"
         "{\"op\":\"advance\",\"seconds\":4.6}\n";
     // Thirty taps a second for three seconds: down one frame, up the next.
-    for (int i = 0; i < 90; ++i) {
-        script +=
-            "{\"op\":\"pointer\",\"phase\":\"down\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":1}\n"
-            "{\"op\":\"pointer\",\"phase\":\"up\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":1}\n";
-    }
+    script += Taps(90, 1);
     script +=
         "{\"op\":\"get\",\"component\":\"Needle\",\"field\":\"breakNum\"}\n"
         "{\"op\":\"get\",\"component\":\"Candy\",\"field\":\"isBreakAll\"}\n"
