@@ -166,12 +166,8 @@ void GlassBridgeController::FallThrough(Glass& glass, PlayerBase* player) {
 void GlassBridgeController::ShowFall(const Glass& glass) {
     GameManager* gm = gameManager.get();
     if (!gm || fallCmTran.fov <= 0) return;
-    const ks::Vec3 at = glass.transform().position();
-    const float side = at.x > 0 ? -1.0f : 1.0f;
     CameraTransform pose = fallCmTran;
-    pose.followOffset = at + ks::Vec3(side * fallCmTran.followOffset.x, fallCmTran.followOffset.y,
-                                      fallCmTran.followOffset.z);
-    pose.eulerAngle.y = side * fallCmTran.eulerAngle.y;
+    pose.followOffset += glass.transform().position();
     gm->SettingCameraView(pose, nullptr);
 }
 

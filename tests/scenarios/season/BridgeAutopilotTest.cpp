@@ -191,6 +191,35 @@ TEST_F(BridgeScenario, AWrongJumpDropsThePlayerThroughTheGlassInViewAndLoses) {
     EXPECT_EQ(bridge->jumpIndex, 0);
 }
 
+// The camera keeps the drop in view on the last pair as on the first, on either side.
+TEST_F(BridgeScenario, AFallFromTheLastPairIsInViewFromEitherSide) {
+    bool sideSeen[2] = {false, false};
+    for (uint64_t seed : {4u, 5u, 6u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        OpenForPlay(seed);
+        const int last = GlassBridgeController::kPairsToWin - 1;
+        for (int k = 0; k < last; ++k) {
+            Click(bridge->glasses[static_cast<size_t>(2 * k)]->isCanBreak ? "JumpRightButton"
+                                                                          : "JumpLeftButton");
+            ASSERT_TRUE(FramesUntil(60, [&] { return !bridge->isJumping; }));
+        }
+        const int breaking = bridge->glasses[static_cast<size_t>(2 * last)]->isCanBreak ? 0 : 1;
+        sideSeen[breaking] = true;
+        Click(breaking == 0 ? "JumpLeftButton" : "JumpRightButton");
+        ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
+        Ok(R"({"op":"advance","frames":30})");  // the camera's move to the drop
+        int framesOutOfView = 0;
+        for (int f = 0; f < 60 && !Shown("LosePopup"); ++f) {
+            Ok(R"({"op":"advance","frames":1})");
+            if (!PlayerInView()) ++framesOutOfView;
+        }
+        EXPECT_EQ(framesOutOfView, 0);
+        EXPECT_NEAR(player->transform().position().y, 0, 0.1f) << "not lying on the floor";
+    }
+    // The seeds are chosen so that both sides break once.
+    EXPECT_TRUE(sideSeen[0] && sideSeen[1]);
+}
+
 TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPose) {
     OpenForPlay(5);
     const auto& controller = player->anim->controller;
