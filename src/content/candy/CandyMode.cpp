@@ -1,8 +1,7 @@
-// The candy mode's content. The mode template holds the cutting tray, the needle with its
-// follower, trigger tip and particles, the force bar with its bands, pointer and force label,
-// the tap hint and the camera poses; each candy template holds a disc with its outline, the
-// guide and cut traces, the pieces along the outline and the fragments. Every designer value of
-// the mode lives here.
+// The candy mode's content. The mode template holds the hall floor the crowd sits on, the
+// cutting tray, the needle with its follower, trigger tip and particles, the force bar with its
+// bands, pointer and force label, the tap hint and the camera poses; the candy templates are
+// built by CandyTemplate. Every designer value of the mode template lives here.
 #include "content/candy/CandyMode.h"
 
 #include <memory>
@@ -19,7 +18,6 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
-#include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
 #include "platform/animation/Animator.h"
@@ -31,15 +29,10 @@
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/path/SplineFollower.h"
-#include "platform/path/SplineMesh.h"
-#include "platform/path/SplinePath.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -81,11 +74,11 @@ constexpr Vec3 kSpawnCandyPos{0, 0.3f, 2.0f};
 constexpr Vec3 kTrayPos{0, 0.15f, 2.0f};
 constexpr Vec3 kTraySize{2.8f, 0.3f, 2.8f};
 // The hall floor the crowd sits on: the seats go four a row, 4 apart from x = -8 to 4, and the
-// rows 5 apart from z = 0 on, seven rows for the whole crowd; the floor reaches a seat's width
-// past the outer seats and holds two rows more.
-constexpr float kFloorMinX = -10.5f;
-constexpr float kFloorMaxX = 6.5f;
-constexpr float kFloorMinZ = -3.0f;
+// rows 5 apart from z = 0 on, seven rows for the whole crowd. The floor holds two rows more and
+// reaches past the camera's view of the seats on every side.
+constexpr float kFloorMinX = -14.0f;
+constexpr float kFloorMaxX = 12.0f;
+constexpr float kFloorMinZ = -10.0f;
 constexpr float kFloorMaxZ = 43.0f;
 constexpr Vec3 kNeedleStart{1.05f, 0.65f, 1.3f};
 // Shown: the seated crowd from above and behind the player's shoulder, the tray in front.
