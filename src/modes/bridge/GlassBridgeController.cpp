@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Joystick.h"
 
 void GlassBridgeController::OnEnable() {
     // A visit begins afresh: whatever the last one ended in (a fall leaves isJumping set, a
@@ -211,6 +212,10 @@ void GlassBridgeController::SetPlayerVelocity(ks::Vec3 velocity) {
 
 void GlassBridgeController::SetControlsActive(bool active) {
     if (ks::GameObject* controls = controlButton.get()) controls->SetActive(active);
+    // The jump controls draw beneath the screen's own popups and panels, where the player's stick
+    // would take their taps: the stick, which steers nothing on the bridge, rests meanwhile.
+    if (PlayerBase* player = playerBase.get())
+        if (ks::Joystick* stick = player->joyInput.get()) stick->SetEnabled(!active);
 }
 
 void GlassBridgeController::PlayHitGlass() {
