@@ -246,21 +246,20 @@ TEST_F(BridgeScenario, AFallFromTheLastPairIsInViewFromEitherSide) {
     EXPECT_TRUE(sideSeen[0] && sideSeen[1]);
 }
 
-TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPose) {
+// The body takes the falling pose through the glass and holds it to the lose popup; after the
+// retry it stands at the start of the race instead of falling on.
+TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPoseUntilTheBridgeIsLeft) {
     OpenForPlay(5);
-    const auto& controller = player->anim->controller;
-    ASSERT_NE(controller, nullptr);
-    const int fall = controller->FindParameter(CharacterBase::FallingDownAnim);
-    ASSERT_GE(fall, 0);
-    if (controller->parameters()[static_cast<size_t>(fall)].kind !=
-        ks::AnimatorParameterKind::Trigger)
-        GTEST_SKIP() << "the contestants' controller does not declare the fall as a trigger yet";
     Click(bridge->glasses[0]->isCanBreak ? "JumpLeftButton" : "JumpRightButton");
     ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
     Ok(R"({"op":"advance","frames":2})");
     EXPECT_EQ(PlayerState(), "FallingDown");
     ASSERT_TRUE(AdvanceUntil(5, [&] { return Shown("LosePopup"); }));
     EXPECT_EQ(PlayerState(), "FallingDown");
+    Ok(R"({"op":"click","path":"Canvas/WinLoseParent/LosePopup/RetryButton"})");
+    Ok(R"({"op":"advance","seconds":1})");
+    ASSERT_EQ(GameManager::Instance->modeIndex, 0);
+    EXPECT_EQ(PlayerState(), "Idle");
 }
 
 // The jump buttons draw beneath the screen's panels: a tap on one reaches it during play, and the
