@@ -2,6 +2,8 @@
 // the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
 // templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
+#include "content/CalmFlash.h"
+#include "content/Captions.h"
 #include "content/PanelPieces.h"
 #include "content/PausePanel.h"
 #include "content/PlayByPlay.h"
@@ -679,6 +681,8 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     RegisterCandyModeTemplate(ctx);
     WireGameManager(gm, ctx, ui);
     AddTutorialHints(ui);
+    Captions::Build(w, canvas);
+    CalmFlash::Build(w, canvas);
     BuildPanels(ctx, gm);
     AddPopupFocus(w, ui);
     BuildAutopilot(ctx, ui);

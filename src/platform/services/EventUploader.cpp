@@ -47,7 +47,7 @@ struct EventUploader::Core {
     void Run();
     [[nodiscard]] bool Due(Clock::time_point now, Clock::time_point& wakeAt) const;
     void Send(std::unique_lock<std::mutex>& lock);
-    void OnAnswer(const HttpAnswer& answer, uint64_t last, size_t count, bool gzipped);
+    void OnAnswer(const HttpAnswer& answer, size_t count, bool gzipped);
     void BackOff(const std::string& why);
 };
 
@@ -101,16 +101,18 @@ void EventUploader::Core::Send(std::unique_lock<std::mutex>& lock) {
     const bool gzipped = stats.gzip;
     lock.unlock();
     const HttpAnswer answer = client.Send(req);
-    lock.lock();
     // Quitting cancels the request; an acknowledgement that made it still counts.
+    if (answer.status != 0) {
+        if (answer.status >= 200 && answer.status < 300) queue->Remove(last);
+        queue->FlushState();
+    }
+    lock.lock();
     if (stop && answer.status == 0) return;
-    OnAnswer(answer, last, lines.size(), gzipped);
+    OnAnswer(answer, lines.size(), gzipped);
 }
 
-void EventUploader::Core::OnAnswer(const HttpAnswer& answer, uint64_t last, size_t count,
-                                   bool gzipped) {
+void EventUploader::Core::OnAnswer(const HttpAnswer& answer, size_t count, bool gzipped) {
     if (answer.status >= 200 && answer.status < 300) {
-        queue->Remove(last);
         ++stats.batchesSent;
         stats.eventsSent += count;
         failuresInRow = 0;

@@ -12,6 +12,7 @@
 #include "platform/services/ClientInfo.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/EventUploader.h"
+#include "platform/services/MainThreadMailbox.h"
 #include "platform/services/WallClock.h"
 
 namespace ks {
@@ -37,8 +38,10 @@ LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
     : world_(world), clock_(&clock) {}
 
 LocalAnalytics::~LocalAnalytics() {
+    if (checkerMailbox_) checkerMailbox_->Close();
     checker_.reset();
     uploader_.reset();
+    if (queue_) queue_->Close();
     queue_.reset();
     if (file_) std::fclose(file_);
 }
@@ -50,6 +53,7 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     file_ = nullptr;
     fileFailed_ = false;
     uploader_.reset();
+    if (queue_) queue_->Close();  // an upload left running must not touch the files any more
     queue_.reset();
     if (collectorUrl.empty()) return;
     HttpUrl url;
@@ -94,11 +98,14 @@ void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus
             world_.time().frameCount() + 1);
         return;
     }
-    if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);
+    if (!checker_) {
+        checker_ = std::make_unique<BackgroundWorker>(4);
+        checkerMailbox_ = std::make_shared<MainThreadMailbox>(queue);
+    }
     // The folder check touches the disk, so it runs off the main thread.
-    checker_->Post([dir, urlOk, done = std::move(done), &queue]() mutable {
+    checker_->Post([dir, urlOk, done = std::move(done), mailbox = checkerMailbox_]() mutable {
         const DependencyStatus status = CheckStatus(dir, urlOk);
-        queue.Post([done = std::move(done), status] {
+        mailbox->Post([done = std::move(done), status] {
             if (done) done(status);
         });
     });

@@ -20,6 +20,7 @@ class WallClock;
 class EventQueue;
 class EventUploader;
 class BackgroundWorker;
+class MainThreadMailbox;
 
 class LocalAnalytics final : public Analytics {
   public:
@@ -68,6 +69,7 @@ class LocalAnalytics final : public Analytics {
     std::shared_ptr<EventQueue> queue_;
     std::unique_ptr<EventUploader> uploader_;
     std::unique_ptr<BackgroundWorker> checker_;  // the folder check, off the main thread
+    std::shared_ptr<MainThreadMailbox> checkerMailbox_;
     std::FILE* file_ = nullptr;
     bool fileFailed_ = false;
     bool initialized_ = false;
