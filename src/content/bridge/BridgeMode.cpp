@@ -200,9 +200,11 @@ GameObject* BuildBridge(ks::World& w) {
     end->transform().SetPosition(Vec3(0, kDeckY, kEndZ));
     c->endPoint = &end->transform();
 
-    // The controls draw over the main canvas so that its joystick area does not take the taps.
+    // The controls draw beneath the main canvas, so that every popup and panel there (the lose
+    // and win popups, the pause panel) covers them and takes their taps; the bridge rests the
+    // stick, whose area would take them, while they are shown.
     GameObject* controls = w.CreateObject("JumpControls", mode);
-    controls->AddComponent<ks::Canvas>()->sortingOrder = 1;
+    controls->AddComponent<ks::Canvas>()->sortingOrder = -1;
     JumpButton(w, "JumpLeftButton", controls, 0.25f, "LEFT", c, 0);
     JumpButton(w, "JumpRightButton", controls, 0.75f, "RIGHT", c, 1);
     controls->SetActive(false);

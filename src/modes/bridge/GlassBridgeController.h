@@ -77,4 +77,6 @@ class GlassBridgeController : public ks::Component {
     // The id of the player's jump tween: this object's instance id, so that leaving the mode
     // can stop a jump in the air.
     [[nodiscard]] int JumpTweenId() const;
+
+    bool playerFell_ = false;
 };
