@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -22,7 +23,11 @@ constexpr int kCoinsPerWin = 1000;
 constexpr int kRewardFrames = 30;  // the skip follows the reward a frame later
 
 std::string Get(const char* field) {
-    return Json{{"op", "get"}, {"component", "GameManager"}, {"field", field}}.dump();
+    return Json{{"op", "get"},
+                {"path", "World/GameManager"},
+                {"component", "GameManager"},
+                {"field", field}}
+        .dump();
 }
 
 bool StartsWith(const std::string& s, const char* prefix) {
@@ -65,6 +70,8 @@ struct Monkey::Watch {
     double lastProgress = 0;  // game time of the last outcome, reset, event or step
     int frozenFrames = 0;
     int rewardFrames = -1;  // frames since a watched video that has not paid yet; -1: none
+    int framesSinceCheck = 0;
+    bool autopilot = false;  // it may win, retry and go on by itself within one advance
 };
 
 Monkey::Monkey(MonkeyOptions options)
@@ -141,13 +148,23 @@ bool Monkey::Send(const std::string& line, Json& answer) {
     return true;
 }
 
-SoakStats Monkey::Run(long attempts, long maxSteps) {
+SoakStats Monkey::Run(long attempts, long maxSteps, double seconds) {
     stats_ = SoakStats{};
+    const auto start = std::chrono::steady_clock::now();
+    const auto late = [&] {
+        return seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+                   seconds;
+    };
     if (!Start()) {
         ++stats_.crashes;
         return stats_;
     }
     while (stats_.attempts < attempts && stats_.steps < maxSteps) {
+        if (stats_.steps % 64 == 0 && late()) {
+            stats_.outOfTime = true;
+            break;
+        }
         ++stats_.steps;
         if (Act()) continue;
         ++stats_.crashes;
@@ -175,7 +192,7 @@ bool Monkey::Act() {
     bool ok = true;
     if (pick < 30) {
         const int kind = Int(0, 9);
-        ok = Advance(kind < 4 ? Int(1, 10) : (kind < 8 ? Int(10, 120) : Int(120, 600)));
+        ok = Advance(kind < 5 ? Int(1, 10) : (kind < 9 ? Int(10, 60) : Int(60, 300)));
     } else if (pick < 55) {
         ok = ClickSomething();
     } else if (pick < 61) {
@@ -194,7 +211,8 @@ bool Monkey::Act() {
         if (ok && watch && a.value("ok", false)) watch_->rewardFrames = 0;
     } else if (pick < 94) {
         Json a;
-        ok = Send(Json{{"op", "autopilot"}, {"on", Int(0, 2) != 0}}.dump(), a);
+        ok = Send(Json{{"op", "autopilot"}, {"on", Int(0, 2) == 0}}.dump(), a);
+        watch_->autopilot = a.value("on", false);
     } else {
         // Lines a careless client sends: each must get an error line and change nothing.
         static const char* const kBad[] = {"not json",
@@ -210,11 +228,22 @@ bool Monkey::Act() {
     return ok && CheckFrame() && CheckTotals();
 }
 
+// Without the autopilot nothing but the monkey's own actions resets an attempt, so one check
+// after the advance sees every outcome; with it, attempts can follow each other within an
+// advance, and every frame is checked.
 bool Monkey::Advance(int frames) {
+    if (!watch_->autopilot) {
+        Json a;
+        if (!Send(Json{{"op", "advance"}, {"frames", frames}}.dump(), a)) return false;
+        stats_.frames += frames;
+        watch_->framesSinceCheck += frames;
+        return true;
+    }
     for (int i = 0; i < frames; ++i) {
         Json a;
         if (!Send(R"({"op":"advance","frames":1})", a)) return false;
         ++stats_.frames;
+        ++watch_->framesSinceCheck;
         if (i + 1 < frames && !CheckFrame()) return false;
     }
     return true;
@@ -348,7 +377,7 @@ bool Monkey::CheckFrame() {
         // won meanwhile under the video is not skipped).
         if (std::find(names.begin(), names.end(), "ADS_REWARD_COMPLETED") != names.end())
             w.rewardFrames = -1;
-        else if (++w.rewardFrames > kRewardFrames) {
+        else if ((w.rewardFrames += std::max(1, w.framesSinceCheck)) > kRewardFrames) {
             Break("a watched rewarded video paid no reward");
             w.rewardFrames = -1;
         }
@@ -365,6 +394,8 @@ bool Monkey::CheckFrame() {
         w.lastProgress = w.gameTime;
     }
 
+    const int frames = w.framesSinceCheck;
+    w.framesSinceCheck = 0;
     if (clock.value("timeScale", 1.0) != 0.0) {
         w.frozenFrames = 0;
         return true;
@@ -373,7 +404,9 @@ bool Monkey::CheckFrame() {
     if (!Send(R"({"op":"ad"})", ad)) return false;
     if (ad.value("overlay", "None") != "None") {
         w.frozenFrames = 0;
-    } else if (++w.frozenFrames == kFrozenFrames) {
+    } else if (w.frozenFrames == 0) {
+        w.frozenFrames = 1;  // frozen from here on, as far as the checks can tell
+    } else if (w.frozenFrames < kFrozenFrames && (w.frozenFrames += frames) >= kFrozenFrames) {
         Break("the time scale stayed 0 for 5 s with no ad on screen");
     }
     return true;

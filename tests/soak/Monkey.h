@@ -23,6 +23,7 @@ struct SoakStats {
     long invariantBreaks = 0;
     long steps = 0;
     long frames = 0;
+    bool outOfTime = false;           // the run ended at its time limit
     std::vector<std::string> breaks;  // the first few, for the report
 
     void Add(const SoakStats& other);
@@ -43,8 +44,9 @@ class Monkey {
     explicit Monkey(MonkeyOptions options);
     ~Monkey();
 
-    // Plays until `attempts` outcomes or `maxSteps` actions, restarting the game after a crash.
-    SoakStats Run(long attempts, long maxSteps);
+    // Plays until `attempts` outcomes, `maxSteps` actions or `seconds` of real time (0: no
+    // limit), restarting the game after a crash.
+    SoakStats Run(long attempts, long maxSteps, double seconds = 0);
 
     // With `record`: the lines sent and the answers, in order, ending with quit.
     [[nodiscard]] const std::vector<std::string>& requests() const { return requests_; }

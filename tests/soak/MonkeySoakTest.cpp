@@ -1,6 +1,7 @@
 // The monkey soak and the determinism run over the real program. Short by default, for ./test;
 // scripts/soak runs the long versions through the same tests with larger numbers:
-//   KS_SOAK_ATTEMPTS, KS_SOAK_SEED, KS_DETERMINISM_RUNS, KS_DETERMINISM_STEPS.
+//   KS_SOAK_ATTEMPTS, KS_SOAK_SEED, KS_SOAK_SECONDS (a time limit), KS_DETERMINISM_RUNS,
+//   KS_DETERMINISM_STEPS, KS_DETERMINISM_SCREENS.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -62,13 +63,17 @@ TEST_F(Soak, MonkeyInputKeepsEveryInvariant) {
     options.seed = seed;
     options.workDir = dir.string();
     Monkey monkey(options);
-    const SoakStats stats = monkey.Run(attempts, attempts * 2000);
+    const double seconds = static_cast<double>(EnvNumber("KS_SOAK_SECONDS", 0));
+    const SoakStats stats = monkey.Run(attempts, attempts * 2000, seconds);
     // One line for scripts/soak to add up, then the readable summary.
     std::cout << "SOAK attempts=" << stats.attempts << " crashes=" << stats.crashes
               << " sanitizer=" << stats.sanitizerReports << " breaks=" << stats.invariantBreaks
-              << " actions=" << stats.steps << " frames=" << stats.frames << "\n"
+              << " actions=" << stats.steps << " frames=" << stats.frames
+              << (stats.outOfTime ? " (time limit)" : "") << "\n"
               << "monkey seed " << seed << ": " << stats.Summary() << std::endl;
-    EXPECT_GE(stats.attempts, attempts) << "the step limit came first";
+    if (!stats.outOfTime) {
+        EXPECT_GE(stats.attempts, attempts) << "the step limit came first";
+    }
     EXPECT_EQ(stats.crashes, 0);
     EXPECT_EQ(stats.sanitizerReports, 0);
     EXPECT_EQ(stats.invariantBreaks, 0);

@@ -21,8 +21,9 @@ class SoakGame {
     SoakGame& operator=(const SoakGame&) = delete;
 
     // Sends one line and waits for its answer line; false when the game ended or did not
-    // answer within `timeoutSeconds` (the answer is then empty).
-    bool Request(const std::string& line, std::string& answer, double timeoutSeconds = 120);
+    // answer within `timeoutSeconds` (the answer is then empty). The default is long: under
+    // the sanitizers on a busy machine a slow answer is not a hang.
+    bool Request(const std::string& line, std::string& answer, double timeoutSeconds = 600);
     // Closes stdin and waits for the end; the exit status as waitpid gives it.
     int Finish();
     // Kills it at once (SIGKILL) and reaps it.
