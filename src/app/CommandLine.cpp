@@ -46,18 +46,6 @@ const char* kEnvironmentHelp =
     "  KNOCKOUT_AD_INTERSTITIAL_UNIT  the interstitial unit id (environment only)\n"
     "  KNOCKOUT_AD_REWARDED_UNIT      the rewarded unit id (environment only)\n";
 
-// Help in plain words: each option's placeholder (N, FILE, SECONDS FILE) without the checks'
-// type and range dumps, which the option's own description already says in words.
-class PlainHelp : public CLI::Formatter {
-  public:
-    std::string make_option_opts(const CLI::Option* opt) const override {
-        if (opt->get_type_size() == 0) return {};
-        std::string name = opt->get_type_name();
-        name = name.substr(0, name.find(':'));
-        return name.empty() ? std::string() : " " + name;
-    }
-};
-
 // A value as an error message quotes it: long ones are cut.
 std::string Shown(const std::string& text) {
     constexpr size_t kMax = 64;
@@ -123,6 +111,17 @@ bool CheckScript(const std::string& file, std::string& error) {
     }
     return true;
 }
+// Help in plain words: each option's placeholder (N, FILE, SECONDS FILE) without the checks'
+// type and range dumps, which the option's own description already says in words.
+class PlainHelp : public CLI::Formatter {
+  public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_type_size() == 0) return {};
+        std::string name = opt->get_type_name();
+        name = name.substr(0, name.find(':'));
+        return name.empty() ? std::string() : " " + name;
+    }
+};
 
 bool ParseSide(std::string_view text, int& out) {
     if (text.empty()) return false;
@@ -204,6 +203,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot-after", screenshot, "Write a PNG of the frame at SECONDS")
         ->type_name("SECONDS FILE")
         ->expected(2);
+    app.add_option("--assets", out.assetsDir, "Read the scene and template files from DIR")
+        ->type_name("DIR");
+    app.add_option("--dump-scene", out.dumpSceneFile,
+                   "Write the scene as built, as a scene file, to FILE and exit")
+        ->type_name("FILE");
+    app.add_option("--dump-templates", out.dumpTemplatesDir,
+                   "With --dump-scene: write every template too, at its key's path under DIR")
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);
@@ -238,6 +245,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         }
         out.screenshotAfter = after;
         out.screenshotFile = screenshot[1];
+    }
+    if (!out.assetsDir.empty() && !std::filesystem::is_directory(out.assetsDir)) {
+        std::cerr << "knockout: --assets: no folder '" << out.assetsDir << "'\n";
+        return kUsageError;
+    }
+    if (!out.dumpTemplatesDir.empty() && out.dumpSceneFile.empty()) {
+        std::cerr << "knockout: --dump-templates goes with --dump-scene\n";
+        return kUsageError;
     }
     if (out.control && !out.scriptFile.empty()) {
         std::cerr << "knockout: --control and --script cannot be used together\n";

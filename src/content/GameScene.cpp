@@ -29,6 +29,7 @@
 #include "content/candy/CandyMode.h"
 #include "content/light/LightAutopilot.h"
 #include "content/light/LightScene.h"
+#include "content/ragdoll/RagdollRaceLoader.h"
 #include "gameflow/CommonDefine.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/Popup.h"
@@ -691,6 +692,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     BuildPanels(ctx, gm);
     AddPopupFocus(w, ui);
     BuildAutopilot(ctx, ui);
+    if (launch.dev) AddRagdollRaceLoader(ctx);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();
         account->gameManager = gm;

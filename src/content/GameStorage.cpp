@@ -12,6 +12,7 @@ void OpenGameStorage(ks::World& world, GameLaunch& launch) {
         launch.services.dataDir,
         {SavedKeys::MusicOn, SavedKeys::VibrateOn, SavedKeys::Season, SavedKeys::CurrentCoin,
          SavedKeys::LastMaxTimeBetweenTwoLose, SavedKeys::LastMaxLoseNumber,
+         SavedKeys::InstallIdHigh, SavedKeys::InstallIdLow, SavedKeys::SessionCount,
          // The desktop game's own settings, window and key bindings.
          SavedKeys::BgMusicOn, SavedKeys::BgMusicVolume, SavedKeys::ReduceFlashing,
          SavedKeys::LargeText, SavedKeys::Captions, SavedKeys::Fullscreen, SavedKeys::WindowX,

@@ -65,6 +65,10 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     return *bt_->world;
 }
 
+btRigidBody* PhysicsWorld::BulletBodyOf(Rigidbody& body) {
+    return body.simulated_ ? body.body_.get() : nullptr;
+}
+
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     if (!math::IsFinite(gravity)) {
         Log::Warning("Physics: refused a non-finite gravity");

@@ -20,6 +20,7 @@
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace ks {
 
@@ -69,6 +70,9 @@ class PhysicsWorld final : public WorldService {
     [[nodiscard]] int bodyCount() const { return static_cast<int>(bodies_.size()); }
     // For code that needs Bullet itself (joints of a ragdoll rig).
     btDiscreteDynamicsWorld& bulletWorld();
+    // The Bullet body of a simulated Rigidbody, for joints between bodies; null otherwise. It
+    // stays the same object for the Rigidbody's life, in and out of the simulation.
+    static btRigidBody* BulletBodyOf(Rigidbody& body);
 
     // ---- called by the components ----------------------------------------------------------
     void AddBody(Rigidbody& body);
