@@ -109,9 +109,6 @@ bool MapPadButton(uint8_t button, ks::PadButton& out) {
         case SDL_CONTROLLER_BUTTON_A:
             out = ks::PadButton::A;
             return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            out = ks::PadButton::B;
-            return true;
         case SDL_CONTROLLER_BUTTON_START:
             out = ks::PadButton::Start;
             return true;
@@ -178,7 +175,6 @@ class WindowHost {
     void Present();
     void HandleEvent(const SDL_Event& e);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
-    void HandlePadButton(uint8_t button, bool down);
     // Pushes the SDL events a protocol `windowEvent` describes into SDL's own queue, so they
     // take the path a real key, button or focus change takes.
     bool SendWindowEvent(const ks::Json& request, std::string& error);
@@ -302,16 +298,22 @@ void WindowHost::SetFocus(bool focused, bool sent) {
     world_.Service<ks::Input>().SetFocused(focused);
 }
 
+// A string field of a protocol request, or `fallback` when it is absent or not a string.
+std::string StringField(const ks::Json& request, const char* name, const char* fallback) {
+    const auto it = request.find(name);
+    return it != request.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 bool WindowHost::SendWindowEvent(const ks::Json& request, std::string& error) {
-    const std::string kind = request.value("event", std::string());
-    const std::string phase = request.value("phase", std::string("press"));
+    const std::string kind = StringField(request, "event", "");
+    const std::string phase = StringField(request, "phase", "press");
     if (phase != "down" && phase != "up" && phase != "press") {
         error = "windowEvent: phase must be down, up or press";
         return false;
     }
     SDL_Event e{};
     if (kind == "key") {
-        const std::string name = request.value("key", std::string());
+        const std::string name = StringField(request, "key", "");
         const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
         if (code == SDL_SCANCODE_UNKNOWN) {
             error = "windowEvent: unknown key '" + name + "' (SDL's names: Space, Return, ...)";
@@ -319,7 +321,9 @@ bool WindowHost::SendWindowEvent(const ks::Json& request, std::string& error) {
         }
         e.key.keysym.scancode = code;
         e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        e.key.keysym.mod = request.value("alt", false) ? KMOD_LALT : KMOD_NONE;
+        const auto alt = request.find("alt");
+        const bool withAlt = alt != request.end() && alt->is_boolean() && alt->get<bool>();
+        e.key.keysym.mod = withAlt ? KMOD_LALT : KMOD_NONE;
         e.key.windowID = SDL_GetWindowID(window_);
         for (const bool down : {true, false}) {
             if ((down && phase == "up") || (!down && phase == "down")) continue;
@@ -330,7 +334,7 @@ bool WindowHost::SendWindowEvent(const ks::Json& request, std::string& error) {
         return true;
     }
     if (kind == "pad") {
-        const std::string name = request.value("button", std::string());
+        const std::string name = StringField(request, "button", "");
         const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
         if (button == SDL_CONTROLLER_BUTTON_INVALID) {
             error =

@@ -46,6 +46,24 @@ class WindowKeys : public WindowGameTest {
     }
 };
 
+TEST_F(WindowKeys, AMalformedWindowEventIsRefusedAndTheGameGoesOn) {
+    Launch("keys-bad", 3);
+    const Json bad[] = {
+        {{"op", "windowEvent"}},
+        {{"op", "windowEvent"}, {"event", "key"}, {"key", 5}},
+        {{"op", "windowEvent"}, {"event", "key"}, {"key", "NoSuchKey"}},
+        {{"op", "windowEvent"}, {"event", "key"}, {"key", "Space"}, {"phase", "sideways"}},
+        {{"op", "windowEvent"}, {"event", "pad"}, {"button", "z"}},
+        {{"op", "windowEvent"}, {"event", "focus"}, {"focused", "no"}},
+    };
+    for (const Json& request : bad) {
+        const Json answer = game_->Request(request);
+        EXPECT_FALSE(answer.value("ok", true)) << request.dump();
+        EXPECT_FALSE(answer.value("error", "").empty()) << request.dump();
+    }
+    Ok({{"op", "advance"}, {"frames", 2}});
+}
+
 TEST_F(WindowKeys, SpaceEnterAndPadAPressTheTutorialsOnlyButton) {
     Launch("keys-tutorial", 3);
     Seconds(0.5);

@@ -70,7 +70,7 @@ bool ParseKey(std::string_view name, Key& out);
 const char* KeyName(Key key);
 
 // The gamepad's buttons the game listens to.
-enum class PadButton : uint8_t { A, B, Start, LeftShoulder, RightShoulder, Up, Down, Left, Right };
+enum class PadButton : uint8_t { A, Start, LeftShoulder, RightShoulder, Up, Down, Left, Right };
 inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Right) + 1;
 
 // What a player does, whichever key or button did it. The first four are bound to a key the
