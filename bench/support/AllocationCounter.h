@@ -1,5 +1,6 @@
-// Counts heap allocations made through the global operator new, so that benchmarks can report
-// how many a steady-state frame makes (the aim is none). An optional trace records where they
+// Counts heap allocations made through the global operator new and through malloc, calloc,
+// realloc and the aligned forms, so that benchmarks can report how many a steady-state frame
+// makes (the aim is none), libraries included. An optional trace records where they
 // were made, to find what still allocates.
 #pragma once
 

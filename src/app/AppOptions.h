@@ -9,6 +9,7 @@
 struct AppOptions {
     bool headless = false;   // --headless, or no display
     bool control = false;    // --control: the protocol on stdin/stdout
+    bool verbose = false;    // --verbose: every diagnostic line on stderr as well as the log file
     std::string scriptFile;  // --script: the protocol from a file
     uint64_t seed = 0;
     long long frames = -1;        // --frames; -1: not given

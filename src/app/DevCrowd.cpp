@@ -48,7 +48,7 @@ void LengthenGround(ks::World& world, int rows) {
 void DevCrowd::Grow(ks::World& world, int contestants) {
     CharacterManager* manager = CharacterManager::Instance.get();
     if (!manager) {
-        ks::Log::Warning("--crowd: the scene has no crowd manager");
+        ks::Log::Host(ks::LogLevel::Warning, "--crowd: the scene has no crowd manager");
         return;
     }
     std::vector<CharacterBase*> existing;
@@ -57,14 +57,15 @@ void DevCrowd::Grow(ks::World& world, int contestants) {
     for (CharacterBase* c : existing)
         if (!original) original = dynamic_cast<const BotController*>(c);
     if (!original) {
-        ks::Log::Warning("--crowd: the crowd has no bot to copy");
+        ks::Log::Host(ks::LogLevel::Warning, "--crowd: the crowd has no bot to copy");
         return;
     }
     const int have = static_cast<int>(existing.size());
     contestants = std::min(contestants, kMaxContestants);
     if (contestants <= have) {
-        ks::Log::Warning("--crowd " + std::to_string(contestants) + ": the scene already holds " +
-                         std::to_string(have) + " contestants");
+        ks::Log::Host(ks::LogLevel::Warning, "--crowd " + std::to_string(contestants) +
+                                                 ": the scene already holds " +
+                                                 std::to_string(have) + " contestants");
         return;
     }
     for (CharacterBase* c : existing) Register(*manager, c);
@@ -76,5 +77,5 @@ void DevCrowd::Grow(ks::World& world, int contestants) {
     }
     manager->maxCharPerRow = std::max(manager->maxCharPerRow, kRowWidth);
     LengthenGround(world, (contestants + kRowWidth - 1) / kRowWidth);
-    ks::Log::Info("--crowd: " + std::to_string(contestants) + " contestants");
+    ks::Log::Host(ks::LogLevel::Info, "--crowd: " + std::to_string(contestants) + " contestants");
 }

@@ -31,7 +31,8 @@ HeadlessHost::HeadlessHost(const AppOptions& options, std::FILE* out)
     options_.launch.services.headless = true;
     options_.launch.services.seed = options.seed;
     // A play-by-play is read by a person: keep the diagnostic chatter to warnings and errors.
-    if (options_.launch.playByPlay) ks::Log::SetConsoleLevel(ks::LogLevel::Warning);
+    if (options_.launch.playByPlay && !options_.verbose)
+        ks::Log::SetConsoleLevel(ks::LogLevel::Warning);
 }
 
 void HeadlessHost::LoadScene() {
@@ -57,9 +58,9 @@ void HeadlessHost::TakeScheduledScreenshot() {
     const std::string answer = protocol_.HandleRequest(request);
     screenshotFailed_ = answer.rfind("{\"ok\":true", 0) != 0;
     if (!screenshotFailed_)
-        ks::Log::Info("screenshot written to " + options_.screenshotFile);
+        ks::Log::Host(ks::LogLevel::Info, "screenshot written to " + options_.screenshotFile);
     else
-        ks::Log::Warning("screenshot not taken: " + answer);
+        ks::Log::Host(ks::LogLevel::Warning, "screenshot not taken: " + answer);
 }
 
 bool HeadlessHost::WriteLine(const std::string& line) {

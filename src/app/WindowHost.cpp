@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/DevCrowd.h"
+#include "app/WindowHostIcon.h"
+#include "app/WindowHostPlacement.h"
 #include "app/window/GlRenderer.h"
 #include "app/window/InspectorOverlay.h"
 #include "app/window/LineReader.h"
@@ -29,6 +32,8 @@
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalReviewService.h"
 #include "platform/services/Services.h"
+#include "platform/storage/SettingsService.h"
+#include "platform/ui/WindowState.h"
 
 namespace {
 
@@ -40,6 +45,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameSeconds = 0.1;
 // While the protocol has nothing to say the window is redrawn at about this pace.
 constexpr int kIdlePollMs = 16;
+// Marks a focus change sent through the protocol's `windowEvent` (data2 of the window event),
+// which a controlled run applies although it ignores the window system's own focus changes.
+constexpr Sint32 kSentFocusMark = 0x4b53;
 
 bool MapKey(SDL_Scancode code, ks::Key& out) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
@@ -78,6 +86,9 @@ bool MapKey(SDL_Scancode code, ks::Key& out) {
         case SDL_SCANCODE_F1:
             out = ks::Key::F1;
             return true;
+        case SDL_SCANCODE_F11:
+            out = ks::Key::F11;
+            return true;
         case SDL_SCANCODE_F12:
             out = ks::Key::F12;
             return true;
@@ -90,6 +101,60 @@ bool MapKey(SDL_Scancode code, ks::Key& out) {
         default:
             return false;
     }
+}
+
+// The gamepad's buttons as the game knows them; false for the rest.
+bool MapPadButton(uint8_t button, ks::PadButton& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = ks::PadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = ks::PadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = ks::PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = ks::PadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = ks::PadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = ks::PadButton::Up;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = ks::PadButton::Down;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = ks::PadButton::Left;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = ks::PadButton::Right;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// SDL falls back to a display-less driver when the display named by DISPLAY or
+// WAYLAND_DISPLAY does not open, and the game would then run where nobody sees it. Unless a
+// driver was asked for by name (SDL_VIDEODRIVER), only a window system's driver will do.
+bool OnTheAskedDisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "x11" || name == "wayland") return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "knockout: cannot open the display %s%s%s (SDL chose the '%s' video driver "
+                 "instead); check DISPLAY, or run with --headless\n",
+                 display && *display ? display : "", display && *display && wayland ? " / " : "",
+                 wayland ? wayland : "", name.c_str());
+    return false;
 }
 
 class WindowHost {
@@ -113,10 +178,16 @@ class WindowHost {
     void Present();
     void HandleEvent(const SDL_Event& e);
     void HandleKey(const SDL_KeyboardEvent& key, bool down);
+    void HandlePadButton(uint8_t button, bool down);
+    // Pushes the SDL events a protocol `windowEvent` describes into SDL's own queue, so they
+    // take the path a real key, button or focus change takes.
+    bool SendWindowEvent(const ks::Json& request, std::string& error);
+    // Follows the game's wishes on the window (full screen, quit) once per frame.
+    void FollowWindowState();
     void Pointer(bool down, float windowX, float windowY);
     // Presses on the host's own overlays; true when one took the press.
     bool OverlayPress(ks::Vec2 screen);
-    void SetFocus(bool focused);
+    void SetFocus(bool focused, bool sent);
     void Render();
     bool Screenshot(const std::string& file, std::string& error);
 
@@ -128,8 +199,6 @@ class WindowHost {
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<InspectorOverlay> inspector_;
     bool quit_ = false;
-    bool paused_ = false;
-    float savedTimeScale_ = 1;
     bool pointerDown_ = false;
     bool overlayHeld_ = false;  // a press that began on an overlay stays off the game
     int screenshotCount_ = 0;
@@ -151,18 +220,24 @@ bool WindowHost::Open() {
         std::fprintf(stderr, "knockout: no video: %s\n", SDL_GetError());
         return false;
     }
+    if (!OnTheAskedDisplay()) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("Knockout Season", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth, kWindowHeight,
+    ks::SettingsStore& store = world_.Service<ks::SettingsService>().store();
+    const WindowPlacement place = WindowPlacement::Restore(store, kWindowWidth, kWindowHeight);
+    window_ = SDL_CreateWindow("Knockout Season", place.x, place.y, place.width, place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::fprintf(stderr, "knockout: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    SetWindowIcon(window_);
+    auto& state = world_.Service<ks::WindowState>();
+    state.hasWindow = true;
+    state.fullscreenWanted = place.fullscreen;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::fprintf(stderr, "knockout: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -186,7 +261,6 @@ void WindowHost::LoadScene() {
     options_.launch.services.seed = options_.seed;
     world_.Service<ks::Input>().SetScreenSize(options_.launch.screenWidth,
                                               options_.launch.screenHeight);
-    OpenGameStorage(world_, options_.launch);
     auto& services = world_.Service<ks::Services>();
     services.Configure(options_.launch.services);
     if (auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review()))
@@ -206,6 +280,10 @@ void WindowHost::LoadScene() {
             answer["file"] = file;
             return true;
         });
+    world_.Service<ks::ProtocolOps>().Register(
+        "windowEvent", [this](const ks::Json& request, ks::Json&, std::string& error) {
+            return SendWindowEvent(request, error);
+        });
     // What the last frame cost the renderer, for benchmarks and checks of the batching.
     world_.Service<ks::ProtocolOps>().Register(
         "renderStats", [this](const ks::Json&, ks::Json& answer, std::string&) {
@@ -216,17 +294,90 @@ void WindowHost::LoadScene() {
     if (options_.crowd > 0) DevCrowd::Grow(world_, options_.crowd);
 }
 
-void WindowHost::SetFocus(bool focused) {
-    // The protocol alone decides when a controlled run's time moves.
-    if (options_.control) return;
-    auto& time = world_.time();
-    if (!focused && !paused_) {
-        paused_ = true;
-        savedTimeScale_ = time.timeScale();
-        time.SetTimeScale(0);
-    } else if (focused && paused_) {
-        paused_ = false;
-        time.SetTimeScale(savedTimeScale_);
+void WindowHost::SetFocus(bool focused, bool sent) {
+    // The protocol alone decides what happens to a controlled run, so the window system's own
+    // focus changes (a window manager, a test's display) are ignored there. The game opens its
+    // pause panel when the focus goes.
+    if (options_.control && !sent) return;
+    world_.Service<ks::Input>().SetFocused(focused);
+}
+
+bool WindowHost::SendWindowEvent(const ks::Json& request, std::string& error) {
+    const std::string kind = request.value("event", std::string());
+    const std::string phase = request.value("phase", std::string("press"));
+    if (phase != "down" && phase != "up" && phase != "press") {
+        error = "windowEvent: phase must be down, up or press";
+        return false;
+    }
+    SDL_Event e{};
+    if (kind == "key") {
+        const std::string name = request.value("key", std::string());
+        const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            error = "windowEvent: unknown key '" + name + "' (SDL's names: Space, Return, ...)";
+            return false;
+        }
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        e.key.keysym.mod = request.value("alt", false) ? KMOD_LALT : KMOD_NONE;
+        e.key.windowID = SDL_GetWindowID(window_);
+        for (const bool down : {true, false}) {
+            if ((down && phase == "up") || (!down && phase == "down")) continue;
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
+        return true;
+    }
+    if (kind == "pad") {
+        const std::string name = request.value("button", std::string());
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+        if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+            error =
+                "windowEvent: unknown pad button '" + name + "' (a, b, start, leftshoulder, ...)";
+            return false;
+        }
+        e.cbutton.button = static_cast<Uint8>(button);
+        for (const bool down : {true, false}) {
+            if ((down && phase == "up") || (!down && phase == "down")) continue;
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
+        return true;
+    }
+    if (kind == "focus") {
+        if (!request.contains("focused") || !request["focused"].is_boolean()) {
+            error = "windowEvent: focus needs \"focused\": true or false";
+            return false;
+        }
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_);
+        e.window.event = request["focused"].get<bool>() ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                        : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.data2 = kSentFocusMark;
+        SDL_PushEvent(&e);
+        return true;
+    }
+    error = "windowEvent: event must be key, pad or focus";
+    return false;
+}
+
+void WindowHost::FollowWindowState() {
+    auto& state = world_.Service<ks::WindowState>();
+    if (state.quitRequested) quit_ = true;
+    const bool is = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (state.fullscreenWanted != is &&
+        SDL_SetWindowFullscreen(window_,
+                                state.fullscreenWanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        ks::Log::Host(ks::LogLevel::Warning,
+                      std::string("full screen not changed: ") + SDL_GetError());
+        state.fullscreenWanted = is;  // asked once, not every frame
+    }
+    const bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (now != state.fullscreen) {
+        state.fullscreen = now;
+        WindowPlacement::SaveFullscreen(world_.Service<ks::SettingsService>().store(), now);
     }
 }
 
@@ -285,16 +436,23 @@ void WindowHost::Pointer(bool down, float windowX, float windowY) {
 void WindowHost::HandleKey(const SDL_KeyboardEvent& event, bool down) {
     ks::Key key;
     if (!MapKey(event.keysym.scancode, key)) return;
+    auto& state = world_.Service<ks::WindowState>();
+    // F11 and Alt+Enter are the window's: the game never sees them as a tap.
+    const bool altEnter = key == ks::Key::Enter && (event.keysym.mod & KMOD_ALT) != 0;
+    if (key == ks::Key::F11 || altEnter) {
+        if (down) state.fullscreenWanted = !state.fullscreenWanted;
+        return;
+    }
     world_.Service<ks::Input>().SetKey(key, down);
-    if (down && key == ks::Key::F1 && inspector_) inspector_->Toggle();
+    if (down && key == ks::Key::F1 && inspector_ && options_.launch.dev) inspector_->Toggle();
     if (down && key == ks::Key::F12) {
         char name[64];
         std::snprintf(name, sizeof name, "knockout-%03d.png", ++screenshotCount_);
         std::string error;
         if (Screenshot(name, error))
-            ks::Log::Info(std::string("screenshot written to ") + name);
+            ks::Log::Host(ks::LogLevel::Info, std::string("screenshot written to ") + name);
         else
-            ks::Log::Warning("screenshot not taken: " + error);
+            ks::Log::Host(ks::LogLevel::Warning, "screenshot not taken: " + error);
     }
 }
 
@@ -309,8 +467,10 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                SetFocus(false, e.window.data2 == kSentFocusMark);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                SetFocus(true, e.window.data2 == kSentFocusMark);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             break;
         case SDL_KEYDOWN:
@@ -356,23 +516,9 @@ void WindowHost::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    input.SetKey(ks::Key::Space, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                    input.SetKey(ks::Key::Left, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                    input.SetKey(ks::Key::Right, down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    input.SetKey(ks::Key::Escape, down);
-                    break;
-                default:
-                    break;
-            }
+            ks::PadButton button;
+            if (MapPadButton(e.cbutton.button, button))
+                input.SetPadButton(button, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
@@ -420,9 +566,13 @@ void WindowHost::Present() {
 }
 
 int WindowHost::Run() {
+    // The store first: the window opens where the player left it.
+    OpenGameStorage(world_, options_.launch);
     if (!Open()) return 1;
     LoadScene();
-    return options_.control ? RunControlled() : RunRealTime();
+    const int code = options_.control ? RunControlled() : RunRealTime();
+    WindowPlacement::Save(world_.Service<ks::SettingsService>().store(), window_);
+    return code;
 }
 
 int WindowHost::RunRealTime() {
@@ -437,6 +587,7 @@ int WindowHost::RunRealTime() {
         last = now;
         dt = std::clamp(dt, 0.0, kMaxFrameSeconds);
         world_.Step(dt);
+        FollowWindowState();
         Render();
         if (!shotTaken && options_.screenshotAfter >= 0 &&
             world_.time().unscaledTime() + 1e-9 >= options_.screenshotAfter) {
@@ -446,7 +597,7 @@ int WindowHost::RunRealTime() {
                 std::fprintf(stderr, "knockout: screenshot not taken: %s\n", error.c_str());
                 return 1;
             }
-            ks::Log::Info("screenshot written to " + options_.screenshotFile);
+            ks::Log::Host(ks::LogLevel::Info, "screenshot written to " + options_.screenshotFile);
             return 0;
         }
         Present();
@@ -461,6 +612,7 @@ int WindowHost::RunRealTime() {
 void WindowHost::StepControlledFrame() {
     PumpEvents();
     world_.Step(ks::ControlProtocol::kFrameSeconds);
+    FollowWindowState();
     Render();
     Present();
 }

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "app/CommandLine.h"
@@ -9,6 +10,8 @@
 #include "app/SceneDump.h"
 #include "app/WindowHost.h"
 #include "platform/assets/AssetRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace {
 
@@ -22,6 +25,27 @@ bool DisplayAvailable() {
     return driver && std::string_view(driver) == "offscreen";
 }
 
+// The log file keeps this size at most, and the run before it one more.
+constexpr size_t kLogCapBytes = 2 * 1024 * 1024;
+
+// The diagnostic lines go to knockout.log in the data folder, as a player's bug report needs
+// them. Standard error keeps them only where it is the log of a run driven by the protocol
+// (tests and tools read it there) or with --verbose; otherwise it carries the host's own
+// messages, so a play-by-play or a player's terminal shows no diagnostic chatter.
+void OpenLog(const AppOptions& options) {
+    const bool protocol = options.control || !options.scriptFile.empty();
+    ks::Log::SetConsoleEnabled(protocol || options.verbose);
+    if (options.verbose) ks::Log::SetConsoleLevel(ks::LogLevel::Debug);
+    const std::string dir = ks::SettingsStore::ResolveDataDir(options.launch.services.dataDir);
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error;
+    if (!ks::Log::OpenFile((std::filesystem::path(dir) / "knockout.log").string(), kLogCapBytes,
+                           error))
+        std::fprintf(stderr, "knockout: no log file in %s: %s\n", dir.c_str(), error.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,14 +54,19 @@ int main(int argc, char** argv) {
     AppOptions options;
     if (int code = CommandLine::Parse(argc, argv, options); code != CommandLine::kContinue)
         return code;
+    OpenLog(options);
     if (!options.assetsDir.empty()) ks::AssetRegistry::SetDefaultDirectory(options.assetsDir);
     if (!options.dumpSceneFile.empty()) return DumpScene(options);
+    int result = 0;
     if (options.headless || !DisplayAvailable()) {
         if (options.crowd > 0)
             std::fprintf(stderr, "knockout: --crowd is a window-host option; ignored here\n");
-        return RunHeadlessHost(options);
+        result = RunHeadlessHost(options);
+    } else {
+        options.launch.headless = false;
+        options.launch.services.headless = false;
+        result = RunWindowHost(options);
     }
-    options.launch.headless = false;
-    options.launch.services.headless = false;
-    return RunWindowHost(options);
+    ks::Log::CloseFile();
+    return result;
 }

@@ -41,7 +41,7 @@ void PlayerBase::Start() {
 }
 
 void PlayerBase::Update() {
-    if (auto* input = world().FindService<ks::Input>(); input && input->GetKeyDown(ks::Key::A)) {
+    if (auto* input = world().FindService<ks::Input>(); input && input->GetDevKeyDown(ks::Key::A)) {
         transform().SetEulerAngles(ks::Vec3(0));
         if (ks::GameObject* body = AnimatedBody())
             body->transform().SetLocalEulerAngles(ks::Vec3(0));

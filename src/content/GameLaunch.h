@@ -11,4 +11,5 @@ struct GameLaunch {
     bool headless = true;     // the headless host runs the game (no window, 1/60 s frames)
     bool autopilot = false;   // --autopilot: the autopilot plays the player's part
     bool playByPlay = false;  // --play-by-play: a readable account of the season in the log
+    bool dev = false;         // --dev or KNOCKOUT_DEV=1: the development tools are offered
 };

@@ -2,9 +2,15 @@
 // the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
 // templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
+#include "content/CalmFlash.h"
+#include "content/Captions.h"
+#include "content/PanelPieces.h"
+#include "content/PausePanel.h"
 #include "content/PlayByPlay.h"
+#include "content/PlayerSettings.h"
 #include "content/ScenePieces.h"
 #include "content/SeasonAutopilot.h"
+#include "content/SettingsPanel.h"
 #include "content/TutorialHint.h"
 #include "content/bridge/BridgeAutopilot.h"
 #include "content/bridge/BridgeMode.h"
@@ -23,6 +29,7 @@
 #include "content/candy/CandyMode.h"
 #include "content/light/LightAutopilot.h"
 #include "content/light/LightScene.h"
+#include "content/ragdoll/RagdollRaceLoader.h"
 #include "gameflow/CommonDefine.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/Popup.h"
@@ -44,6 +51,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteTable.h"
@@ -76,10 +84,11 @@ constexpr float kBgMusicVolume = 0.6f;
 constexpr float kRigFieldOfView = 40.0f;
 // Touch targets: 48 dp is about 144 pixels of the 1080-wide canvas.
 constexpr float kIconSize = 150;  // the sound and vibration pictures, and their buttons
-constexpr float kPauseIconTarget = 160;
 constexpr float kTouchTarget = 150;
 
 // ---- canvas helpers -----------------------------------------------------------------------
+
+ks::Button* ButtonNamed(GameObject* parent, const char* name);
 
 GameObject* Node(ks::World& w, const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
                  Vec2 size, Vec2 pos = Vec2(0)) {
@@ -441,20 +450,59 @@ void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
         image->sprite = isSound ? "SoundOn" : "VibrateOn";
         return image;
     };
+    // The quick switches in the top-right corner; the full settings are a panel of their own.
     GameObject* settings =
-        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(170, 370), Vec2(-105, -215));
+        Node(w, "QuickSettings", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(170, 370), Vec2(-105, -215));
     sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 90), kIconSize, true);
     sound->settingVibrateImg =
         iconButton("VibrateButton", settings, Vec2(0, -90), kIconSize, false);
     // Beneath the win and lose popups: a corner icon must not sit on top of them.
     PlaceBeneath(settings, "WinLoseParent");
-    GameObject* pause = FullScreen(w, "PausePanel", canvas);
-    pause->AddComponent<ks::Image>()->color = kWinloseColor;
-    sound->pauseSoundImg =
-        iconButton("PauseSoundButton", pause, Vec2(-120, 0), kPauseIconTarget, true);
-    sound->pauseVibrateImg =
-        iconButton("PauseVibrateButton", pause, Vec2(120, 0), kPauseIconTarget, false);
-    pause->SetActive(false);
+}
+
+// The pause and settings panels over everything of the game's own, with their two buttons in
+// the top-left corner.
+void BuildPanels(SceneContext& ctx, GameManager* gm) {
+    ks::World& w = ctx.world;
+    auto& sprites = w.Service<ks::SpriteTable>();
+    sprites.Register("Pause", Vec2(kTouchTarget));
+    sprites.Register("Settings", Vec2(kTouchTarget));
+    auto* playerSettings =
+        w.CreateObject("PlayerSettings", ctx.root)->AddComponent<PlayerSettings>();
+    playerSettings->bgMusic = ctx.soundManager->bgMusic;
+    playerSettings->canvas = ctx.canvas->GetComponent<ks::Canvas>();
+    PausePanel* pause = PausePanel::Build(w, w.CreateObject("Pause", ctx.root), ctx.canvas, gm,
+                                          ctx.soundManager, nullptr);
+    SettingsPanel* settings = SettingsPanel::Build(w, ctx.canvas, ctx.soundManager, playerSettings);
+    pause->settingsPanel = settings;
+    auto corner = [&](const char* name, const char* sprite, float y) {
+        GameObject* o =
+            Node(w, name, ctx.canvas, Vec2(0, 1), Vec2(0, 1), Vec2(kTouchTarget), Vec2(95, y));
+        o->AddComponent<ks::Image>()->sprite = sprite;
+        // Beneath the win and lose popups, like the quick switches.
+        PlaceBeneath(o, "WinLoseParent");
+        return o->AddComponent<ks::Button>();
+    };
+    corner("PauseButton", "Pause", -115)->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
+        if (p) p->Open();
+    });
+    // The settings hold the game still too: they open over the pause panel, which the player
+    // comes back to when they close.
+    corner("SettingsButton", "Settings", -285)
+        ->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
+            if (!p) return;
+            p->Open();
+            p->OpenSettings();
+        });
+}
+
+// Keys and the gamepad reach the buttons of every popup: Escape and Start press `cancel`.
+void AddPopupFocus(ks::World& w, const Ui& ui) {
+    AddFocus(w, ui.tutorial, nullptr);
+    AddFocus(w, ui.winPopup, ButtonNamed(ui.winPopup, "NextButton"));
+    AddFocus(w, ui.losePopup, nullptr);
+    AddFocus(w, &ui.confirmPopup->gameObject(), ui.confirmPopup->confirmButton.get());
+    AddFocus(w, &ui.selectCandy->gameObject(), nullptr);
 }
 
 void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
@@ -471,15 +519,17 @@ void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
     ui.requestingAdsBanner->SetActive(false);
 }
 
+// Only with --dev: players never see the cheats. The operations behind them stay callable.
 void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm,
                        SwitchAabTest* aab) {
     ks::Ref<GameManager> ref(gm);
     GameObject* dev =
-        Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -470));
+        Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -810));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
                          void (GameManager::*op)()) {
-        MakeButton(w, name, dev, Vec2(260, kTouchTarget), pos, caption,
-                   Color(0.4f, 0.4f, 0.4f, 0.9f))
+        // A smaller caption than the game's own buttons: "WIN MODE" fits inside its button.
+        PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
+                    Color(0.4f, 0.4f, 0.4f, 0.9f), 42)
             ->onClick.AddListener([ref, op] {
                 if (auto* g = ref.get()) (g->*op)();
             });
@@ -494,7 +544,7 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
     sprites.Register("DevelopMode", Vec2(kTouchTarget));
     sprites.Register("Check", Vec2(56));
     GameObject* toggleObject = Node(w, "DevelopModeToggle", canvas, Vec2(0, 1), Vec2(0, 1),
-                                    Vec2(kTouchTarget), Vec2(95, -115));
+                                    Vec2(kTouchTarget), Vec2(95, -455));
     toggleObject->AddComponent<ks::Image>()->sprite = "DevelopMode";
     auto* check =
         Node(w, "Checkmark", toggleObject, Vec2(1, 1), Vec2(1, 1), Vec2(56), Vec2(-14, -14))
@@ -545,7 +595,7 @@ void BuildServices(SceneContext& ctx, Ui& ui, GameManager* gm) {
     analytic->switchAabTest = aab;
     analytic->gameManager = gm;
     ctx.analyticEvent = analytic;
-    BuildDevelopPanel(w, ctx.canvas, ui, gm, aab);
+    if (ctx.launch.dev) BuildDevelopPanel(w, ctx.canvas, ui, gm, aab);
 }
 
 void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
@@ -637,7 +687,12 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     RegisterCandyModeTemplate(ctx);
     WireGameManager(gm, ctx, ui);
     AddTutorialHints(ui);
+    Captions::Build(w, canvas);
+    CalmFlash::Build(w, canvas);
+    BuildPanels(ctx, gm);
+    AddPopupFocus(w, ui);
     BuildAutopilot(ctx, ui);
+    if (launch.dev) AddRagdollRaceLoader(ctx);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();
         account->gameManager = gm;
@@ -647,5 +702,6 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
 
 void LoadGameScene(ks::World& world, const GameLaunch& launch) {
     world.Service<ks::Input>().SetScreenSize(launch.screenWidth, launch.screenHeight);
+    world.Service<ks::Input>().SetDevelopmentKeys(launch.dev);
     world.LoadScene("Game", [launch](ks::World& w) { BuildGameScene(w, launch); });
 }

@@ -1,5 +1,6 @@
 #include "content/PlayByPlay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "characters/CharacterBase.h"
@@ -28,6 +29,15 @@ const char* ModeWord(int modeIndex) {
     return "unknown";
 }
 
+// The accounts of one world, kept as they are enabled, so that the host's question after every
+// frame costs no walk through the scene.
+class Accounts final : public ks::WorldService {
+  public:
+    explicit Accounts(ks::World&) {}
+    void OnSceneUnload(ks::World&) override { live.clear(); }
+    std::vector<const PlayByPlay*> live;
+};
+
 }  // namespace
 
 KS_REFLECT(PlayByPlay) {
@@ -38,14 +48,23 @@ KS_REFLECT(PlayByPlay) {
 }
 
 void PlayByPlay::OnEnable() {
+    auto& accounts = world().Service<Accounts>().live;
+    if (std::find(accounts.begin(), accounts.end(), this) == accounts.end())
+        accounts.push_back(this);
     auto& bus = GameEvents(world());
-    onGreen_ = bus.Register(this, EventID::ContinueMove, [this](void*) { Say("Green light"); });
+    // Once the account has ended nothing more is told, however long the run goes on.
+    onGreen_ = bus.Register(this, EventID::ContinueMove, [this](void*) {
+        if (!finished) Say("Green light");
+    });
     onRed_ = bus.Register(this, EventID::PauseMove, [this](void*) {
         // The referee also posts a pause when it is reset, in the frame its mode's result shows
         // or a new visit begins: the red light is told next frame, unless one of those came.
-        if (!reported_ && modeShown_ == static_cast<int>(ModeName::Light)) redPending_ = true;
+        if (!finished && !reported_ && modeShown_ == static_cast<int>(ModeName::Light))
+            redPending_ = true;
     });
-    onTimeUp_ = bus.Register(this, EventID::Frighten, [this](void*) { Say("Time is up"); });
+    onTimeUp_ = bus.Register(this, EventID::Frighten, [this](void*) {
+        if (!finished) Say("Time is up");
+    });
 }
 
 void PlayByPlay::OnDisable() {
@@ -55,7 +74,12 @@ void PlayByPlay::OnDisable() {
     bus.Remove(this, EventID::Frighten, onTimeUp_);
 }
 
+void PlayByPlay::OnDestroy() {
+    if (auto* accounts = world().FindService<Accounts>()) std::erase(accounts->live, this);
+}
+
 void PlayByPlay::Update() {
+    if (finished) return;
     if (CharacterManager* cm = characterManager.get()) {
         const auto& all = cm->allCharacters;
         if (dead_.size() != all.size()) dead_.assign(all.size(), false);
@@ -67,7 +91,7 @@ void PlayByPlay::Update() {
         }
     }
     GameManager* gm = gameManager.get();
-    if (!gm || finished) return;
+    if (!gm) return;
     if (startSeason_ < 0) startSeason_ = gm->seasonIndex;
     WatchResult(*gm);
     WatchMode(*gm);
@@ -194,13 +218,9 @@ void PlayByPlay::SayOut(const CharacterBase& c) {
 }
 
 bool PlayByPlay::AnyFinished(ks::World& world) {
-    bool any = false;
-    bool done = false;
-    world.ForEachObject([&](ks::GameObject& o) {
-        if (auto* p = o.GetComponent<PlayByPlay>()) {
-            any = true;
-            done = done || p->finished;
-        }
-    });
-    return any && done;
+    const auto* accounts = world.FindService<Accounts>();
+    if (!accounts) return false;
+    for (const PlayByPlay* p : accounts->live)
+        if (p->finished && !p->IsDestroyed()) return true;
+    return false;
 }

@@ -30,6 +30,7 @@ class PlayByPlay : public ks::Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
     // True once the scene's account has finished; false when there is none.

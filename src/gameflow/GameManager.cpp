@@ -54,6 +54,12 @@ void ResetReferee([[maybe_unused]] const ks::Ref<AdminController>& admin) {
     if (auto* a = admin.get()) a->ResetState();
 }
 
+// Seasons and mode indices count up for good; at the top they stay, as the coins do, instead of
+// wrapping to a negative number that the next start would reset to the first season.
+int Next(int value) {
+    return value == INT_MAX ? INT_MAX : value + 1;
+}
+
 std::string ModeKey(int index) {
     return "Assets/Prefabs/Mode/Mode" + std::to_string(index) + ".prefab";
 }
@@ -102,8 +108,8 @@ void GameManager::Start() {
 void GameManager::Update() {
     auto* input = world().FindService<ks::Input>();
     if (!input) return;
-    if (input->GetKeyDown(ks::Key::Q)) world().ReloadScene();
-    if (input->GetKeyDown(ks::Key::F)) ks::Log::Info("Pause requested (development key F)");
+    if (input->GetDevKeyDown(ks::Key::Q)) world().ReloadScene();
+    if (input->GetDevKeyDown(ks::Key::F)) ks::Log::Info("Pause requested (development key F)");
 }
 
 // ---- flow ---------------------------------------------------------------------------------
@@ -125,34 +131,59 @@ void GameManager::OnStartMove() {
 }
 
 void GameManager::SpawnNextMode() {
-    if (modeIndex < 0) return;
+    if (modeIndex < 0) {
+        ks::Log::Warning("Mode index " + std::to_string(modeIndex) + " is below 0; nothing shown");
+        return;
+    }
     if (modeIndex >= static_cast<int>(modesSpawned.size())) {
-        // Templates load in index order; a second request for the load under way waits for it.
-        if (loadPending_ && loadingIndex_ == modeIndex) return;
-        loadPending_ = true;
-        loadingIndex_ = modeIndex;
-        const int index = modeIndex;
-        ks::Ref<GameManager> self(this);
-        world().Service<ks::AssetRegistry>().LoadAsync(
-            ModeKey(index), [self, index](const ks::Template* handle) {
-                GameManager* gm = self.get();
-                if (!gm) return;  // the scene went while the template loaded
-                gm->loadPending_ = false;
-                if (!handle) {
-                    // Nothing is shown: the previous mode is put away, and the next request
-                    // for this index loads again.
-                    ks::Log::Error("Mode template failed to load: " + ModeKey(index));
-                    SetActive(gm->currentModeObj, false);
-                    return;
-                }
-                if (index != static_cast<int>(gm->modesSpawned.size())) return;
-                gm->OnLoadDone(handle);
-            });
+        LoadNextTemplate();
         return;
     }
     SetActive(currentModeObj, false);
     currentModeObj = modesSpawned[static_cast<size_t>(modeIndex)];
     SetActive(currentModeObj, true);
+}
+
+bool GameManager::ShowsModeIndex() const {
+    const auto index = static_cast<size_t>(modeIndex);
+    return modeIndex >= 0 && index < modesSpawned.size() &&
+           currentModeObj.get() == modesSpawned[index].get();
+}
+
+// Templates load in index order, so element i of modesSpawned stays mode i even when the index
+// jumps ahead (the development control): the modes in between load first, kept hidden.
+void GameManager::LoadNextTemplate() {
+    const int index = static_cast<int>(modesSpawned.size());
+    // A second request while a load is under way waits for it; its completion continues.
+    if (loadPending_) return;
+    if (index < modeIndex)
+        ks::Log::Info("Mode " + std::to_string(modeIndex) + " is not loaded: loading mode " +
+                      std::to_string(index) + " on the way");
+    loadPending_ = true;
+    ks::Ref<GameManager> self(this);
+    world().Service<ks::AssetRegistry>().LoadAsync(
+        ModeKey(index), [self, index](const ks::Template* handle) {
+            GameManager* gm = self.get();
+            if (!gm) return;  // the scene went while the template loaded
+            gm->loadPending_ = false;
+            if (!handle) {
+                // Nothing is shown: the previous mode is put away, and the next request for
+                // this index loads again.
+                ks::Log::Error("Mode template failed to load: " + ModeKey(index));
+                SetActive(gm->currentModeObj, false);
+                return;
+            }
+            if (index != static_cast<int>(gm->modesSpawned.size())) return;
+            if (index == gm->modeIndex) {
+                gm->OnLoadDone(handle);
+                return;
+            }
+            // Not the mode wanted now: kept hidden, and the flow goes on towards modeIndex.
+            ks::GameObject* instance = handle->Instantiate(gm->world());
+            instance->SetActive(false);
+            gm->modesSpawned.emplace_back(instance);
+            if (!gm->ShowsModeIndex()) gm->SpawnNextMode();
+        });
 }
 
 void GameManager::OnLoadDone(const ks::Template* handle) {
@@ -186,10 +217,10 @@ void GameManager::ShowWin() {
 void GameManager::AdvanceMode() {
     if (modeIndex == modeNum - 1) {
         if (seasonIndex == 1) isShowInAppReview = true;
-        SetSeasonIndex(seasonIndex + 1);
+        SetSeasonIndex(Next(seasonIndex));
         modeIndex = 0;
     } else {
-        modeIndex += 1;
+        modeIndex = Next(modeIndex);
     }
 }
 
@@ -311,12 +342,12 @@ void GameManager::RemoveAds() {
 
 void GameManager::WinAll() {
     if (seasonIndex == 1) isShowInAppReview = true;
-    SetSeasonIndex(seasonIndex + 1);
+    SetSeasonIndex(Next(seasonIndex));
     modeIndex = 0;
 }
 
 void GameManager::WinMode() {
-    modeIndex += 1;
+    modeIndex = Next(modeIndex);
 }
 
 ks::Routine GameManager::LaunchReview() {
@@ -380,6 +411,9 @@ void GameManager::SetTimeIntoText(int totalTime) {
 }
 
 void GameManager::CountdownPlayGame(std::function<void()> timeoutCallback) {
+    // One clock at a time: a second start replaces the running one, which the reset could no
+    // longer reach once its handle was overwritten.
+    if (starCountdownPlayGameIE) StopRoutine(starCountdownPlayGameIE);
     starCountdownPlayGameIE = StartRoutine(StarCountdownPlayGame(std::move(timeoutCallback)));
 }
 

@@ -126,7 +126,8 @@ class GameManager : public ks::Component {
 
   private:
     void AdvanceMode();
+    void LoadNextTemplate();
+    [[nodiscard]] bool ShowsModeIndex() const;  // the mode of modeIndex is the one shown
     ks::EventToken startMoveToken_;
-    bool loadPending_ = false;  // a template load for modeIndex is under way
-    int loadingIndex_ = -1;
+    bool loadPending_ = false;  // a template load is under way
 };

@@ -1,6 +1,8 @@
+// The message popup: shows a text with only the confirm button, which closes it.
 #include "gameflow/Popup.h"
 
 #include "gameflow/PopupAnim.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -18,6 +20,10 @@ void Popup::ShowConfirmToClose(std::string msg) {
             if (auto* p = self.get()) p->ClosePopup();
         });
     }
+    // Shown again while still up or closing: the opening plays anew and a close under way is
+    // dropped, so the newer message stays until it is confirmed.
+    if (gameObject().activeSelf())
+        if (auto* animator = GetComponent<ks::Animator>()) animator->Restart();
     gameObject().SetActive(true);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Services.h"
+#include "platform/storage/SettingsService.h"
+#include "services/AnalyticEventIdentity.h"
 #include "services/RemoteConfig.h"
 #include "services/SwitchAabTest.h"
 
@@ -15,6 +17,13 @@ void AnalyticEvent::Awake() {
         return;
     }
     Instance = this;
+    // Before any event: the install and this run's session stamp all of them. A reloaded scene
+    // is the same session.
+    auto& services = world().Service<ks::Services>();
+    if (!services.analytics().hasIdentity())
+        services.analytics().SetIdentity(
+            AnalyticEventIdentity::Begin(world().Service<ks::SettingsService>().store(),
+                                         services.settings().headless, services.settings().seed));
 }
 
 void AnalyticEvent::Start() {

@@ -24,11 +24,30 @@ bool RemoteConfig::ParseDecimal(const std::string& text, int& out) {
     return true;
 }
 
+namespace {
+
+// True when `value` is within low..high; otherwise logs why it is refused, with the range.
+bool InRange(const std::string& what, int value, int low, int high, const char* fallback) {
+    if (value >= low && value <= high) return true;
+    ks::Log::Warning(what + " = " + std::to_string(value) + " is outside " + std::to_string(low) +
+                     ".." + std::to_string(high) + "; " + fallback);
+    return false;
+}
+
+}  // namespace
+
 void RemoteConfig::LoadingOldRemoteConfigStored() {
     auto& store = world().Service<ks::SettingsService>().store();
     oldMaxTimeBetweenTwoLose =
         store.GetInt(SavedKeys::LastMaxTimeBetweenTwoLose, defaultValue_maxTimeBetweebTwoLose);
     oldMaxLoseNumber = store.GetInt(SavedKeys::LastMaxLoseNumber, defaultValue_maxLoseNumber);
+    // A value stored before the ranges were checked falls back to the default.
+    if (!InRange("Stored " + SavedKeys::LastMaxTimeBetweenTwoLose, oldMaxTimeBetweenTwoLose,
+                 kMinTimeBetweenTwoLose, kMaxTimeBetweenTwoLose, "using the default"))
+        oldMaxTimeBetweenTwoLose = defaultValue_maxTimeBetweebTwoLose;
+    if (!InRange("Stored " + SavedKeys::LastMaxLoseNumber, oldMaxLoseNumber, kMinLoseNumber,
+                 kMaxLoseNumber, "using the default"))
+        oldMaxLoseNumber = defaultValue_maxLoseNumber;
 }
 
 void RemoteConfig::FetchOrSetDefaultValue() {
@@ -105,6 +124,11 @@ void RemoteConfig::ApplyActivated() {
         ks::Log::Warning("Remote tunables are not decimal integers; keeping the values in force");
         return;
     }
+    const char* keep = "keeping the values in force";
+    if (!InRange("Remote " + maxLoseNumberKey, lose, kMinLoseNumber, kMaxLoseNumber, keep) ||
+        !InRange("Remote " + maxTimeBetweenTwoLoseKey, time, kMinTimeBetweenTwoLose,
+                 kMaxTimeBetweenTwoLose, keep))
+        return;
     maxLoseNumber = lose;
     maxTimeBetweenTwoLose = time;
     SetNewConfig();

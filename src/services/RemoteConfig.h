@@ -26,6 +26,13 @@ class RemoteConfig : public ks::Component {
     void FetchComplete(ks::AsyncOutcome operation);
     void SetNewConfig();
 
+    // Sane ranges of the two tunables: a retry count of 0 or a time of 0 s would put an
+    // interstitial after every counted retry, and absurd highs switch the rule off by accident.
+    static constexpr int kMinLoseNumber = 1;
+    static constexpr int kMaxLoseNumber = 100;
+    static constexpr int kMinTimeBetweenTwoLose = 1;
+    static constexpr int kMaxTimeBetweenTwoLose = 86400;  // a day
+
     // A decimal integer that fits 32 bits, optional sign, nothing else; false otherwise.
     static bool ParseDecimal(const std::string& text, int& out);
 

@@ -126,10 +126,12 @@ class WindowInput : public ::testing::Test {
     }
 
     // The game in the window on the virtual display, its tutorial tapped away through the
-    // protocol and the first green light on.
-    void StartPlaying() {
+    // protocol and the first green light on; `dev` offers the development tools.
+    void StartPlaying(bool dev = false) {
+        std::vector<std::string> args{"--control", "--seed", "7", "--data-dir", dir_.string()};
+        if (dev) args.emplace_back("--dev");
         game_ = std::make_unique<GameProcess>(
-            std::vector<std::string>{"--control", "--seed", "7", "--data-dir", dir_.string()},
+            args,
             std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
                                      "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
             (dir_ / "log.txt").string());
@@ -176,11 +178,30 @@ TEST_F(WindowInput, DragInTheLowerScreenMovesThePlayer) {
 // F1 shows the inspector in the top-left corner (420x640 window points), over part of the
 // joystick's lower half: a drag there belongs to the inspector, a drag beside it to the game.
 TEST_F(WindowInput, TheShownInspectorKeepsThePointerOverItFromTheGame) {
-    StartPlaying();
+    StartPlaying(true);
     ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key F1"), 0);
     Ok({{"op", "advance"}, {"frames", 3}});
     EXPECT_LT(std::abs(DragForward(200, 620)), 0.2) << "the drag went through the inspector";
     EXPECT_GT(DragForward(480, 820), 1.0) << "a drag beside the inspector is the game's";
+}
+
+// Without --dev F1 shows nothing: the same drag over the inspector's corner is the game's.
+TEST_F(WindowInput, WithoutDevF1ShowsNoInspector) {
+    StartPlaying();
+    ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key F1"), 0);
+    Ok({{"op", "advance"}, {"frames", 3}});
+    EXPECT_GT(DragForward(200, 620), 1.0) << "an inspector took the drag";
+}
+
+// A real key press from the X server: Escape opens the pause panel and closes it again.
+TEST_F(WindowInput, EscapeFromTheKeyboardOpensAndClosesThePausePanel) {
+    StartPlaying();
+    const Json isOpen = {{"op", "get"}, {"component", "PausePanel"}, {"field", "isOpen"}};
+    for (const bool open : {true, false}) {
+        ASSERT_EQ(Xdotool("search --name 'Knockout Season' windowfocus --sync %@ key Escape"), 0);
+        Ok({{"op", "advance"}, {"frames", 3}});
+        EXPECT_EQ(Ok(isOpen).value("value", Json()), open);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // for the modes; the countdown; the camera scaler.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,38 @@ TEST_F(GameFlowTest, StoredSeasonBelowOneStartsAtOneAndNegativeCoinsAreKept) {
     EXPECT_EQ(gm->GetCurrentCoin(), -50);
 }
 
+// At the top the season and the development mode control stay where they are, as the coins
+// do: a wrapped season would be stored negative and reset to 1 at the next start.
+TEST_F(GameFlowTest, TheSeasonAndTheModeIndexSaturateAtTheTop) {
+    store().SetInt(SavedKeys::Season, INT_MAX);
+    Load(1);
+    gm->modeNum = 1;
+    Win();
+    EXPECT_EQ(gm->GetSeasonIndex(), INT_MAX);
+    EXPECT_EQ(store().GetInt(SavedKeys::Season, 0), INT_MAX);
+    gm->WinAll();
+    EXPECT_EQ(gm->GetSeasonIndex(), INT_MAX);
+    gm->modeIndex = INT_MAX;
+    gm->WinMode();
+    EXPECT_EQ(gm->modeIndex, INT_MAX);
+}
+
+// A development jump two modes ahead loads the mode in between (hidden) and shows the one asked
+// for, so that element i of the spawned list stays mode i.
+TEST_F(GameFlowTest, AJumpPastAnUnloadedModeLoadsTheModesInBetween) {
+    Load();
+    gm->WinMode();
+    gm->WinMode();
+    gm->SpawnNextMode();
+    tw.Frames(6);
+    ASSERT_EQ(gm->modesSpawned.size(), 3u);
+    EXPECT_EQ(CurrentMode(), "TestMode2");
+    EXPECT_EQ(gm->modesSpawned[1]->name(), "TestMode1");
+    EXPECT_FALSE(gm->modesSpawned[1]->activeSelf());
+    EXPECT_FALSE(gm->modesSpawned[0]->activeSelf());
+    EXPECT_TRUE(ks::test::TestWorld::Logged("Mode 2 is not loaded: loading mode 1 on the way"));
+}
+
 // ---- countdown ----------------------------------------------------------------------------
 
 TEST(CountdownFormat, MinutesAndSecondsWithHoursDropped) {
@@ -224,6 +257,24 @@ TEST_F(GameFlowTest, ResetMidwayShowsHelloAndNeverCallsBack) {
     tw.Seconds(15);
     EXPECT_EQ(called, 0);
     EXPECT_EQ(gm->countdownUiText->text, "Hello");
+}
+
+// A second start while the clock runs replaces it: the old routine would otherwise tick on at
+// double speed, out of the reset's reach.
+TEST_F(GameFlowTest, ASecondCountdownStartReplacesTheRunningOne) {
+    Load();
+    int first = 0, second = 0;
+    gm->timeRemaining = 30;
+    gm->CountdownPlayGame([&] { ++first; });
+    tw.Seconds(2.5);
+    gm->timeRemaining = 30;
+    gm->CountdownPlayGame([&] { ++second; });
+    tw.Seconds(10);
+    EXPECT_EQ(gm->countdownUiText->text, "00:20");  // one tick a second, not two
+    gm->ResetBlackboardTime();
+    tw.Seconds(40);
+    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_EQ(first + second, 0);
 }
 
 // ---- camera -------------------------------------------------------------------------------

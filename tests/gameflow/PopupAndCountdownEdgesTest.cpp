@@ -49,6 +49,24 @@ TEST_F(SceneTest, MessageShownTwiceClosesWithOneConfirm) {
     EXPECT_FALSE(popup->activeSelf());
 }
 
+// A message that arrives while the popup is still playing its closing clip stays up until it
+// is confirmed; the close that was under way is dropped.
+TEST_F(SceneTest, AMessageShownWhileThePopupClosesStaysUntilConfirmed) {
+    gm->ShowConfirmToClose("first");
+    LetClipsPlay();
+    ks::GameObject* popup = &gm->confirmPopup->gameObject();
+    ASSERT_TRUE(gm->confirmPopup->confirmButton->Click());
+    tw.Frames(3);  // closing, not closed yet
+    ASSERT_TRUE(popup->activeSelf());
+    gm->ShowConfirmToClose("second");
+    LetClipsPlay();
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(gm->confirmPopup->content->text, "second");
+    ASSERT_TRUE(gm->confirmPopup->confirmButton->Click());
+    LetClipsPlay();
+    EXPECT_FALSE(popup->activeSelf());
+}
+
 TEST_F(SceneTest, CloseCallbackRunsOnceAndAFadedOverlayIsResetWhenHidden) {
     // The candy-selection popup sits on its own dimming overlay.
     ASSERT_TRUE(gm->selectCandy);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -94,15 +95,47 @@ TEST_P(CommandLineRefusals, ExitTwoWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadFlags, CommandLineRefusals,
-    ::testing::Values(Refusal{"--headless --script /no/such/script.txt",
-                              "cannot read script '/no/such/script.txt'"},
-                      Refusal{"--headless --screen 1080by1920", "--screen must be WIDTHxHEIGHT"},
-                      Refusal{"--headless --screen 0x1920", "--screen must be WIDTHxHEIGHT"},
-                      Refusal{"--headless --ads-fill 1.5", "--ads-fill"},
-                      Refusal{"--headless --ads-load-seconds -1", "--ads-load-seconds"},
-                      Refusal{"--headless --frames 3 --seconds 1", "excludes"},
-                      Refusal{"--headless --screenshot-after soon shot.png",
-                              "--screenshot-after needs SECONDS"}));
+    ::testing::Values(
+        Refusal{"--headless --script /no/such/script.txt",
+                "cannot read script '/no/such/script.txt'"},
+        Refusal{"--headless --screen 1080by1920", "--screen must be WIDTHxHEIGHT"},
+        Refusal{"--headless --screen 0x1920", "--screen must be WIDTHxHEIGHT"},
+        Refusal{"--headless --ads-fill 1.5", "--ads-fill"},
+        Refusal{"--headless --ads-load-seconds -1", "--ads-load-seconds"},
+        Refusal{"--headless --frames 3 --seconds 1", "excludes"},
+        Refusal{"--headless --screenshot-after soon shot.png", "--screenshot-after needs SECONDS"},
+        Refusal{"--headless --seed -1", "--seed must be a whole number"},
+        Refusal{"--headless --seed 18446744073709551616",
+                "--seed must be a whole number in 0..18446744073709551615"},
+        Refusal{"--headless --seed ''", "--seed must be a whole number"},
+        Refusal{"--headless --seconds nan", "--seconds must be a number"},
+        Refusal{"--headless --ads-fill nan", "--ads-fill must be a number in 0..1"},
+        Refusal{"--headless --ads-load-seconds inf", "--ads-load-seconds"},
+        Refusal{"--headless --script /tmp", "cannot read script '/tmp': it is a folder"},
+        Refusal{"--headless --screenshot-after inf shot.png", "--screenshot-after needs SECONDS"}));
+
+// The environment variables of the ad flags follow the same rules as the flags.
+TEST_F(HeadlessHost, AdVariablesAreCheckedLikeTheirFlags) {
+    const Refusal cases[] = {
+        {"KNOCKOUT_ADS_FILL=7", "KNOCKOUT_ADS_FILL must be a number in 0..1"},
+        {"KNOCKOUT_ADS_FILL=nan", "KNOCKOUT_ADS_FILL must be a number"},
+        {"KNOCKOUT_ADS_LOAD_SECONDS=-5", "KNOCKOUT_ADS_LOAD_SECONDS must be a number in 0..3600"}};
+    for (const Refusal& c : cases) {
+        const std::string assignment = c.args;
+        const size_t eq = assignment.find('=');
+        const std::string name = assignment.substr(0, eq);
+        ::setenv(name.c_str(), assignment.substr(eq + 1).c_str(), 1);
+        const ProgramRun run = KnockoutBinary::Run("--headless --frames 1");
+        ::unsetenv(name.c_str());
+        EXPECT_EQ(run.exitCode, 2) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    // A valid variable still runs, and the flag wins over it.
+    ::setenv("KNOCKOUT_ADS_FILL", "7", 1);
+    const ProgramRun flagWins = KnockoutBinary::Run("--headless --frames 1 --ads-fill 0.5");
+    ::unsetenv("KNOCKOUT_ADS_FILL");
+    EXPECT_EQ(flagWins.exitCode, 0) << flagWins.err;
+}
 
 // What ./play runs without a display: the season, told as it goes, to its end.
 TEST_F(HeadlessHost, AutopilotWithPlayByPlayTellsTheWholeSeasonAndStopsAtItsEnd) {

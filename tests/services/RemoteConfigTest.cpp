@@ -21,6 +21,12 @@ struct Served {
     std::string retryAfter;
 };
 
+bool LoggedPart(const std::string& part) {
+    for (const auto& l : ks::Log::Peek())
+        if (l.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
 class RemoteConfigTest : public ::testing::Test {
   protected:
     void Start(const Served& served) {
@@ -67,6 +73,45 @@ TEST_F(RemoteConfigTest, ValueThatIsNotADecimalIntegerIsNotApplied) {
     EXPECT_EQ(ads().maxLoseNumber, 3);
     EXPECT_EQ(ads().maxTimeBetweenTwoLose, 45);
     EXPECT_EQ(Stored(SavedKeys::LastMaxLoseNumber), 3);
+}
+
+// Out-of-range tunables are refused like malformed ones, and the log line gives the range.
+TEST_F(RemoteConfigTest, ValuesOutsideTheirRangeAreRefusedWithTheRangeLogged) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"MaxLoseNumber":"0","MaxTimeBetweenTwoLose":"30"})",
+         "Remote MaxLoseNumber = 0 is outside 1..100"},
+        {R"({"MaxLoseNumber":"2","MaxTimeBetweenTwoLose":"-5"})",
+         "Remote MaxTimeBetweenTwoLose = -5 is outside 1..86400"},
+    };
+    for (const auto& [body, line] : cases) {
+        ks::test::TestWorld world;
+        ks::test::TestHttpServer http;
+        http.server().Get(
+            "/config", [body = std::string(body)](const httplib::Request&, httplib::Response& res) {
+                res.set_content(body, "application/json");
+            });
+        GameLaunch launch;
+        launch.services.remoteConfigUrl = http.Url("/config");
+        world->Service<ks::Services>().Configure(launch.services);
+        LoadGameScene(world.world(), launch);
+        ASSERT_TRUE(ks::test::FramesUntil(world, [&] { return LoggedPart(line); })) << body;
+        world.Frames(2);
+        EXPECT_EQ(AdsManager::Instance->maxLoseNumber, 3) << body;
+        EXPECT_EQ(AdsManager::Instance->maxTimeBetweenTwoLose, 45) << body;
+        EXPECT_EQ(
+            world->Service<ks::SettingsService>().store().GetInt(SavedKeys::LastMaxLoseNumber), 3)
+            << body;
+    }
+}
+
+// A bad value stored by an earlier version falls back to the default instead of ruling.
+TEST_F(RemoteConfigTest, AStoredValueOutsideItsRangeFallsBackToTheDefault) {
+    tw->Service<ks::SettingsService>().store().SetInt(SavedKeys::LastMaxLoseNumber, 0);
+    Start({503, "", ""});
+    ASSERT_TRUE(UntilLogged("Fetch"));
+    tw.Frames(2);
+    EXPECT_EQ(ads().maxLoseNumber, 3);
+    EXPECT_TRUE(LoggedPart("Stored LastMaxLoseNumber = 0 is outside 1..100"));
 }
 
 TEST_F(RemoteConfigTest, ThrottledFetchIsLoggedAndChangesNothing) {

@@ -1,11 +1,22 @@
 // The headless `screenshot` op: request checks, the offscreen frame, the PNG.
 #include "app/headless/HeadlessScreenshot.h"
 
+#include <stb/stb_image_write.h>
+
 #include "app/headless/OffscreenGl.h"
 #include "app/headless/ScreenshotPath.h"
-#include "app/window/PngFile.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+}
+
+}  // namespace
 
 HeadlessScreenshot::HeadlessScreenshot() : gl_(std::make_unique<OffscreenGl>()) {}
 
@@ -36,7 +47,19 @@ bool HeadlessScreenshot::Handle(const ks::Json& request, ks::Json& answer, std::
 
 bool HeadlessScreenshot::Write(ks::World& world, const std::string& file, std::string& error) {
     if (!CheckScreenshotPath(file, error)) return false;
+    const auto& input = world.Service<ks::Input>();
+    if (input.screenWidth() > kMaxSide || input.screenHeight() > kMaxSide) {
+        error = "the screen of " + std::to_string(input.screenWidth()) + "x" +
+                std::to_string(input.screenHeight()) + " is larger than a screenshot may be (" +
+                std::to_string(kMaxSide) + " pixels on a side)";
+        return false;
+    }
     int width = 0, height = 0;
     if (!gl_->Capture(world, width, height, pixels_, error)) return false;
-    return WritePng(file, width, height, pixels_, error);
+    png_.clear();
+    if (!stbi_write_png_to_func(AppendBytes, &png_, width, height, 4, pixels_.data(), width * 4)) {
+        error = "the picture cannot be encoded as PNG";
+        return false;
+    }
+    return WriteScreenshotFile(file, png_, error);
 }

@@ -16,6 +16,10 @@ class OffscreenGl;
 
 class HeadlessScreenshot {
   public:
+    // The largest screen side drawn for a screenshot: beyond it a frame costs seconds and
+    // gigabytes for nothing a test or a person needs.
+    static constexpr int kMaxSide = 4096;
+
     HeadlessScreenshot();
     ~HeadlessScreenshot();
     HeadlessScreenshot(const HeadlessScreenshot&) = delete;
@@ -32,4 +36,5 @@ class HeadlessScreenshot {
     ks::World* world_ = nullptr;
     std::unique_ptr<OffscreenGl> gl_;
     std::vector<uint8_t> pixels_;
+    std::string png_;
 };

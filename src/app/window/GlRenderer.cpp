@@ -298,8 +298,10 @@ void GlRenderer::Collect(ks::GameObject& object) {
         auto* renderer = dynamic_cast<ks::Renderer*>(component.get());
         if (!renderer || renderer->IsDestroyed() || !renderer->enabled()) continue;
         const std::shared_ptr<ks::Mesh>* mesh = nullptr;
+        bool body = false;  // a contestant's body: drawn lighter when far off
         if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
             mesh = &skinned->sharedMesh;
+            body = true;
         } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
             if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
         }
@@ -315,6 +317,8 @@ void GlRenderer::Collect(ks::GameObject& object) {
                       material && material->emissive,
                       0,
                       DashOf(material)};
+        if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
+        if (!item.mesh) continue;
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -380,6 +384,8 @@ void GlRenderer::DrawScene(ks::World& world) {
     cameraRight_ = ct.right();
     cameraUp_ = ct.up();
     cameraTanHalfFov_ = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    lods_.SetView(cameraPosition_,
+                  static_cast<float>(viewport_.height) / (2.0f * cameraTanHalfFov_), viewProj_);
 
     opaque_.clear();
     transparent_.clear();
@@ -572,6 +578,22 @@ int GlRenderer::AtlasLineWidth(const char* text) const {
     return width;
 }
 
+float GlRenderer::ScaledTextHeight(const char* text, float pixelHeight, float textScale,
+                                   float width) const {
+    const float wanted = pixelHeight * textScale;
+    if (textScale <= 1 || !atlas_.ready()) return wanted;
+    int widest = 0;
+    for (const char* p = text;;) {
+        widest = std::max(widest, AtlasLineWidth(p));
+        p = std::strchr(p, '\n');
+        if (!p) break;
+        ++p;
+    }
+    if (widest <= 0) return wanted;
+    const float fits = width * static_cast<float>(kFontPixels) / static_cast<float>(widest);
+    return std::max(pixelHeight, std::min(wanted, fits));
+}
+
 bool GlRenderer::AtlasText(const char* text, float x0, float x1, float cy, float pixelHeight,
                            ks::Color color, int align) {
     if (!atlas_.ready()) return false;
@@ -639,8 +661,12 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
                 const int align = text->alignment == ks::TextAlignment::Left
                                       ? 0
                                       : (text->alignment == ks::TextAlignment::Right ? 2 : 1);
+                const float height =
+                    canvas ? ScaledTextHeight(text->text.c_str(), text->fontSize * scale,
+                                              canvas->textScale, r.max.x - r.min.x)
+                           : text->fontSize;
                 UiText(text, text->text.c_str(), r.min.x, r.max.x, (r.min.y + r.max.y) * 0.5f,
-                       text->fontSize * scale, text->color, align);
+                       height, text->color, align);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CrowdLods.h"
 #include "app/window/GlApi.h"
 #include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
@@ -103,6 +104,9 @@ class GlRenderer final : public ks::RenderDevice {
     // Width in font pixels of the line starting at `text` (up to a newline or the end), or -1
     // when the atlas lacks one of its glyphs.
     int AtlasLineWidth(const char* text) const;
+    // The pixel height of a label drawn `textScale` times larger (the player's large text),
+    // shrunk as far as needed, but never below `pixelHeight`, for its widest line to fit `width`.
+    float ScaledTextHeight(const char* text, float pixelHeight, float textScale, float width) const;
     // An image's rectangle, with its sprite's picture from the atlas when it names one.
     void UiImage(const ks::Image& image, const ks::Rect& r);
     void DrawCanvasTree(ks::GameObject& object);
@@ -116,6 +120,7 @@ class GlRenderer final : public ks::RenderDevice {
     GLuint fxVao_ = 0, fxVbo_ = 0;
     GLuint instanceVbo_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
+    CrowdLods lods_;
     std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;

@@ -205,12 +205,54 @@ SpriteBitmap Check(int size) {
     return p.Finish("Check");
 }
 
+// A gear: the settings panel.
+SpriteBitmap Settings(int size) {
+    Painter p(size);
+    Plate(p);
+    p.Fill(
+        [](P q) {
+            const P d = q - P(0.5f);
+            // Eight teeth: the ring's radius steps out where the angle falls on a tooth.
+            const float angle = std::atan2(d.y, d.x);
+            const float tooth = std::cos(angle * 8.0f) > 0.3f ? 0.27f : 0.21f;
+            const float body = glm::length(d) - tooth;
+            return std::max(body, -Circle(q, P(0.5f), 0.09f));
+        },
+        kInk);
+    return p.Finish("Settings");
+}
+
+// Two bars: the pause panel.
+SpriteBitmap Pause(int size) {
+    Painter p(size);
+    Plate(p);
+    p.Fill(
+        [](P q) {
+            return std::min(RoundBox(q, P(0.38f, 0.5f), P(0.07f, 0.22f), 0.03f),
+                            RoundBox(q, P(0.62f, 0.5f), P(0.07f, 0.22f), 0.03f));
+        },
+        kInk);
+    return p.Finish("Pause");
+}
+
 }  // namespace
 
 std::vector<SpriteBitmap> DrawSpriteIcons(int pixels) {
     pixels = std::max(pixels, 16);
     std::vector<SpriteBitmap> icons;
-    for (auto draw : {SoundOn, SoundOff, VibrateOn, VibrateOff, DevelopMode, Check})
+    for (auto draw :
+         {SoundOn, SoundOff, VibrateOn, VibrateOff, DevelopMode, Check, Settings, Pause})
         icons.push_back(draw(pixels));
     return icons;
+}
+
+SpriteBitmap DrawAppIcon(int pixels) {
+    pixels = std::max(pixels, 16);
+    Painter p(pixels);
+    // A signal lamp on its dark housing: a red light over a green one.
+    p.Fill([](P q) { return RoundBox(q, P(0.5f), P(0.44f), 0.18f); }, {0.93f, 0.24f, 0.45f, 1});
+    p.Fill([](P q) { return RoundBox(q, P(0.5f), P(0.22f, 0.36f), 0.12f); }, kPlate);
+    p.Fill([](P q) { return Circle(q, P(0.5f, 0.33f), 0.13f); }, kOff);
+    p.Fill([](P q) { return Circle(q, P(0.5f, 0.67f), 0.13f); }, kGreen);
+    return p.Finish("AppIcon");
 }

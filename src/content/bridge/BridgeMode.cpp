@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/SceneContext.h"
 #include "content/ScenePieces.h"
@@ -17,12 +18,14 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -55,6 +58,30 @@ constexpr Color kPillar{0.38f, 0.36f, 0.45f, 1};
 constexpr Color kFloor{0.10f, 0.11f, 0.18f, 1};
 constexpr Color kFloorMark{0.17f, 0.20f, 0.30f, 1};
 constexpr float kRailX = kPanelX + kPanelSize.x * 0.5f + 0.1f;
+constexpr float kFloorThickness = 1.0f;
+
+// A panel's origin is its top face: a jump lands on the glass rather than half inside it.
+std::shared_ptr<ks::Mesh> PanelMesh() {
+    auto box = ks::Shapes::Box(kPanelSize);
+    std::vector<Vec3> vertices = box->vertices();
+    for (Vec3& v : vertices) v.y -= kPanelSize.y * 0.5f;
+    box->SetVertices(vertices);
+    return box;
+}
+
+GameObject* Panel(ks::World& w, const std::string& name, GameObject* parent, Vec3 top,
+                  const std::shared_ptr<ks::Mesh>& mesh) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetPosition(top);
+    o->AddComponent<ks::MeshFilter>()->SetMesh(mesh);
+    auto material = std::make_shared<ks::Material>(name, kGlass);
+    material->transparent = true;
+    o->AddComponent<ks::MeshRenderer>()->sharedMaterial = material;
+    auto* collider = o->AddComponent<ks::BoxCollider>();
+    collider->SetSize(kPanelSize);
+    collider->SetCenter(Vec3(0, -kPanelSize.y * 0.5f, 0));
+    return o;
+}
 
 // Scenery only: no collider, so nothing of it meets a jump or a fall.
 GameObject* Prop(ks::World& w, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
@@ -85,7 +112,13 @@ void BuildScenery(ks::World& w, GameObject* mode) {
     for (float z : {0.0f, kEndZ})
         Prop(w, z == 0 ? "StartPillar" : "EndPillar", mode, Vec3(0, pillarHeight * 0.5f, z),
              Vec3(2.2f, pillarHeight, 2.2f), kPillar);
-    Prop(w, "Floor", mode, Vec3(0, -0.05f, kEndZ * 0.5f), Vec3(60, 0.1f, 80), kFloor);
+    // The floor of the drop is solid and thick, so that a body falling through a broken panel
+    // lands on it at full speed: the bridge does not rely on any other mode's ground.
+    GameObject* floor =
+        Prop(w, "Floor", mode, Vec3(0, -0.05f, kEndZ * 0.5f), Vec3(60, 0.1f, 80), kFloor);
+    auto* floorBody = floor->AddComponent<ks::BoxCollider>();
+    floorBody->SetSize(Vec3(60, kFloorThickness, 80));
+    floorBody->SetCenter(Vec3(0, 0.05f - kFloorThickness * 0.5f, 0));
     // Faint lines on the floor make the depth of the drop readable from the deck.
     for (int i = 0; i < 6; ++i)
         Prop(w, "FloorMark" + std::to_string(i), mode,
@@ -93,14 +126,10 @@ void BuildScenery(ks::World& w, GameObject* mode) {
              kFloorMark);
 }
 
+// A platform: drawn and solid.
 GameObject* Slab(ks::World& w, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
-                 Color color, bool transparent) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetPosition(pos);
-    o->AddComponent<ks::MeshFilter>()->SetMesh(ks::Shapes::Box(size));
-    auto material = std::make_shared<ks::Material>(name, color);
-    material->transparent = transparent;
-    o->AddComponent<ks::MeshRenderer>()->sharedMaterial = material;
+                 Color color) {
+    GameObject* o = Prop(w, name, parent, pos, size, color);
     o->AddComponent<ks::BoxCollider>()->SetSize(size);
     return o;
 }
@@ -126,6 +155,9 @@ void JumpButton(ks::World& w, const char* name, GameObject* controls, float anch
         [c = ks::Ref<GlassBridgeController>(controller), dir] {
             if (auto* bridge = c.get()) bridge->Jump(dir);
         });
+    // Left / Right and the shoulder buttons press it too.
+    o->AddComponent<ks::KeyShortcut>()->action =
+        dir == 0 ? ks::Action::JumpLeft : ks::Action::JumpRight;
     FillLabel(w, o, caption, 56);
 }
 
@@ -140,6 +172,9 @@ GameObject* BuildBridge(ks::World& w) {
     // The player stands in the lower third, above the jump buttons, with the bridge ahead.
     c->followPlayerCmTran = Pose(Vec3(0, 18, -7), Vec3(25, 0, 0), 55, 1);
     c->winCmTran = Pose(Vec3(0, 13.5f, kEndZ + 6), Vec3(20, 180, 0), 45, 1);
+    // From beside the bridge, outside its rails, down into the drop: the broken panel near the
+    // top of the screen and the floor the player lands on near the bottom.
+    c->fallCmTran = Pose(Vec3(-11, 2, -6), Vec3(28, 61, 0), 55, 0.5f);
     c->cameraTransformEditor = c->viewGlassCanWalkCmTran;
     c->characterRemainingNum = 8;
     // The player comes first in the crowd and takes the front spot, nearest the bridge.
@@ -148,27 +183,28 @@ GameObject* BuildBridge(ks::World& w) {
     c->jumpPower = 1.2f;
     c->jumpDuration = 0.6f;
 
-    Slab(w, "StartPlatform", mode, Vec3(0, kDeckY - 0.5f, 0), kStartPlatformSize, kPlatform, false);
+    Slab(w, "StartPlatform", mode, Vec3(0, kDeckY - 0.5f, 0), kStartPlatformSize, kPlatform);
+    const std::shared_ptr<ks::Mesh> panelMesh = PanelMesh();
     for (int k = 0; k < kPairs; ++k) {
         for (int side = 0; side < 2; ++side) {
             const int index = 2 * k + side;
-            const Vec3 pos(side == 0 ? -kPanelX : kPanelX, kDeckY - kPanelSize.y * 0.5f,
+            const Vec3 top(side == 0 ? -kPanelX : kPanelX, kDeckY,
                            kFirstPairZ + kPairStep * static_cast<float>(k));
-            GameObject* panel =
-                Slab(w, "Glass" + std::to_string(index), mode, pos, kPanelSize, kGlass, true);
+            GameObject* panel = Panel(w, "Glass" + std::to_string(index), mode, top, panelMesh);
             c->glasses.emplace_back(panel->AddComponent<Glass>());
         }
     }
-    Slab(w, "EndPlatform", mode, Vec3(0, kDeckY - 0.5f, kEndZ), kEndPlatformSize, kEndPlatform,
-         false);
+    Slab(w, "EndPlatform", mode, Vec3(0, kDeckY - 0.5f, kEndZ), kEndPlatformSize, kEndPlatform);
     BuildScenery(w, mode);
     GameObject* end = w.CreateObject("EndPoint", mode);
     end->transform().SetPosition(Vec3(0, kDeckY, kEndZ));
     c->endPoint = &end->transform();
 
-    // The controls draw over the main canvas so that its joystick area does not take the taps.
+    // The controls draw beneath the main canvas, so that every popup and panel there (the lose
+    // and win popups, the pause panel) covers them and takes their taps; the bridge rests the
+    // stick, whose area would take them, while they are shown.
     GameObject* controls = w.CreateObject("JumpControls", mode);
-    controls->AddComponent<ks::Canvas>()->sortingOrder = 1;
+    controls->AddComponent<ks::Canvas>()->sortingOrder = -1;
     JumpButton(w, "JumpLeftButton", controls, 0.25f, "LEFT", c, 0);
     JumpButton(w, "JumpRightButton", controls, 0.75f, "RIGHT", c, 1);
     controls->SetActive(false);

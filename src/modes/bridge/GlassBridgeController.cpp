@@ -9,11 +9,14 @@
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Joystick.h"
 
 void GlassBridgeController::OnEnable() {
     // A visit begins afresh: whatever the last one ended in (a fall leaves isJumping set, a
@@ -21,6 +24,7 @@ void GlassBridgeController::OnEnable() {
     // broken last time is shown again (each panel puts itself back in its creation pose).
     isJumping = false;
     isCanMove = false;
+    isPlayOver = false;
     for (const auto& ref : glasses)
         if (Glass* glass = ref.get()) glass->gameObject().SetActive(true);
     if (PlayerBase* player = playerBase.get()) player->SetIdleAfterJumping();
@@ -31,6 +35,11 @@ void GlassBridgeController::OnDisable() {
     SetControlsActive(false);
     // A jump still in the air would otherwise land on a bridge that is no longer shown.
     world().tweens().Kill(JumpTweenId());
+    // The fall pose holds until the body runs again: a player who fell through the glass stands
+    // up as the bridge is left, instead of falling on at the start of the next mode.
+    if (PlayerBase* player = playerFell_ ? playerBase.get() : nullptr)
+        if (ks::Animator* body = player->anim.get()) body->Restart();
+    playerFell_ = false;
 }
 
 void GlassBridgeController::InitState() {
@@ -95,12 +104,15 @@ void GlassBridgeController::StartMove() {
 }
 
 void GlassBridgeController::FinishPlayTime() {
+    // Everyone left on the bridge is shot: no jump may start, nor a button stay on screen under
+    // the lose popup.
+    EndPlay();
     if (CharacterManager* crowd = CharacterManager::Instance.get())
         crowd->KillAllCharacter(characterRemainingNum);
 }
 
 void GlassBridgeController::Jump(int dir) {
-    if (isJumping || !isCanMove) return;
+    if (isJumping || !isCanMove || isPlayOver || IsPlayerOut()) return;
     if (dir != 0 && dir != 1) {
         ks::Log::Warning("GlassBridgeController: jump direction " + std::to_string(dir) +
                          " is neither 0 nor 1; ignored");
@@ -127,20 +139,48 @@ void GlassBridgeController::Jump(int dir) {
 void GlassBridgeController::Land(Glass* glass) {
     PlayerBase* player = playerBase.get();
     if (glass && glass->isCanBreak) {
-        // isJumping stays set: the player is falling and no further jump is taken.
-        glass->BreakGlass();
-        if (player) player->BreakGlass();
+        FallThrough(*glass, player);
         return;
     }
+    // The arc is the tween's alone: the speed gravity gave the body in the air is not carried
+    // into the landing, where it would push the body into the thin glass.
+    SetPlayerVelocity(ks::Vec3(0));
     PlayHitGlass();
     if (player) player->SetIdleAfterJumping();
+    // Play ended while the player was in the air (the time-out): the landing counts for nothing.
+    if (isPlayOver) return;
     isJumping = false;
     jumpIndex += 1;
     if (jumpIndex == kPairsToWin) JumpToWin();
 }
 
+void GlassBridgeController::FallThrough(Glass& glass, PlayerBase* player) {
+    // isJumping stays set as well: the player is falling and no further jump is taken.
+    EndPlay();
+    playerFell_ = true;
+    glass.BreakGlass();
+    // The body goes on down at the speed its arc came down with, straight through the hole.
+    const float arcDescent = jumpDuration > 0 ? 4 * jumpPower / jumpDuration : 0;
+    SetPlayerVelocity(ks::Vec3(0, -arcDescent, 0));
+    if (player) {
+        // The jump ends where the fall begins, and is not taken up again once the body stands
+        // in a later mode.
+        player->SetIdleAfterJumping();
+        player->BreakGlass();
+    }
+    ShowFall(glass);
+}
+
+void GlassBridgeController::ShowFall(const Glass& glass) {
+    GameManager* gm = gameManager.get();
+    if (!gm || fallCmTran.fov <= 0) return;
+    CameraTransform pose = fallCmTran;
+    pose.followOffset += glass.transform().position();
+    gm->SettingCameraView(pose, nullptr);
+}
+
 void GlassBridgeController::JumpToWin() {
-    SetControlsActive(false);
+    EndPlay();
     PlayerBase* player = playerBase.get();
     ks::Transform* end = endPoint.get();
     if (!player || !end) return;
@@ -155,14 +195,34 @@ void GlassBridgeController::JumpToWin() {
 void GlassBridgeController::LandOnEndPoint() {
     PlayHitGlass();
     if (PlayerBase* player = playerBase.get()) {
+        SetPlayerVelocity(ks::Vec3(0));
         player->SetIdleAfterJumping();
         player->WinBridge();
     }
     if (GameManager* gm = gameManager.get()) gm->SettingCameraView(winCmTran, nullptr);
 }
 
+void GlassBridgeController::EndPlay() {
+    isPlayOver = true;
+    SetControlsActive(false);
+}
+
+bool GlassBridgeController::IsPlayerOut() const {
+    const PlayerBase* player = playerBase.get();
+    return !player || player->isDeath || player->isTempDeath || player->isWin;
+}
+
+void GlassBridgeController::SetPlayerVelocity(ks::Vec3 velocity) {
+    PlayerBase* player = playerBase.get();
+    if (ks::Rigidbody* body = player ? player->rigid.get() : nullptr) body->SetVelocity(velocity);
+}
+
 void GlassBridgeController::SetControlsActive(bool active) {
     if (ks::GameObject* controls = controlButton.get()) controls->SetActive(active);
+    // The jump controls draw beneath the screen's own popups and panels, where the player's stick
+    // would take their taps: the stick, which steers nothing on the bridge, rests meanwhile.
+    if (PlayerBase* player = playerBase.get())
+        if (ks::Joystick* stick = player->joyInput.get()) stick->SetEnabled(!active);
 }
 
 void GlassBridgeController::PlayHitGlass() {
@@ -195,6 +255,8 @@ KS_REFLECT(GlassBridgeController) {
     t.Field("endPoint", &C::endPoint);
     t.Field("controlButton", &C::controlButton);
     t.Field("cameraTransformEditor", &C::cameraTransformEditor);
+    t.Field("fallCmTran", &C::fallCmTran);
+    t.Field("isPlayOver", &C::isPlayOver);
     t.Method("InitState", &C::InitState);
     t.Method("SettingCameraViewGlassCanWalk", &C::SettingCameraViewGlassCanWalk);
     t.Method("CompleteViewGlassCanWalkCallback", &C::CompleteViewGlassCanWalkCallback);

@@ -43,6 +43,12 @@ class GlassBridgeController : public ks::Component {
     ks::Ref<ks::Transform> endPoint;
     ks::Ref<ks::GameObject> controlButton;
     CameraTransform cameraTransformEditor;
+    // The camera pose that watches the player fall through a broken panel; its offset is taken
+    // from the broken panel. A pose with no field of view leaves the camera where it is.
+    CameraTransform fallCmTran;
+    // The attempt is decided (a fall, the final jump, the time-out): no jump is taken any more
+    // and the jump controls are hidden. Cleared when a visit begins.
+    bool isPlayOver = false;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -58,10 +64,19 @@ class GlassBridgeController : public ks::Component {
 
   private:
     void Land(Glass* glass);
+    void FallThrough(Glass& glass, PlayerBase* player);
     void LandOnEndPoint();
+    // Ends play: from here on no control of the bridge acts or shows.
+    void EndPlay();
+    // A dead or winning player takes no jump, whatever the bridge's own state says.
+    [[nodiscard]] bool IsPlayerOut() const;
+    void ShowFall(const Glass& glass);
     void SetControlsActive(bool active);
+    void SetPlayerVelocity(ks::Vec3 velocity);
     void PlayHitGlass();
     // The id of the player's jump tween: this object's instance id, so that leaving the mode
     // can stop a jump in the air.
     [[nodiscard]] int JumpTweenId() const;
+
+    bool playerFell_ = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "platform/path/SplineFollower.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/tween/Ease.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "services/AnalyticEvent.h"
@@ -46,8 +47,8 @@ void CandyCutController::OnDisable() {
     posInForceBar = 0;
     if (Candy* c = candy.get()) world().Destroy(&c->gameObject());
     candy = nullptr;
-    // A tap's move still under way would otherwise carry the pointer off the reset bar.
-    world().tweens().Kill(PointerTweenId());
+    // A push still under way would otherwise carry the pointer off the reset bar.
+    pushing_ = false;
     if (ks::Transform* pointer = triangle.get(); pointer && startPoint)
         pointer->SetPosition(startPoint->position());
     candyChosen_ = false;
@@ -227,16 +228,22 @@ void CandyCutController::StartCountdownPlayGame() {
 
 void CandyCutController::Lose() {
     if (ks::GameObject* bar = forceBar.get()) bar->SetActive(false);
+    // A hint still up because no tap came would otherwise stand over the lose popup.
+    if (ks::GameObject* hint = tutorialObj.get()) hint->SetActive(false);
 }
 
 // ---- the force-bar pointer -------------------------------------------------------------------
 
 bool CandyCutController::IsPointerStepSkipped() const {
-    const Candy* c = candy.get();
     // Before a candy is in place there is nothing to cut and no bar to read.
-    if (!c) return true;
+    return !candy || IsAttemptOver();
+}
+
+bool CandyCutController::IsAttemptOver() const {
+    if (candy->isBreakAll) return true;
+    if (const Needle* n = needle.get(); n && (n->isWin || n->isLose)) return true;
     const GameManager* gm = gameManager.get();
-    return (gm && gm->isGameOver && !isStarted) || c->isBreakAll || (gm && gm->isWin);
+    return gm && (gm->isGameOver || gm->isWin);
 }
 
 void CandyCutController::StepForceBarPointer() {
@@ -248,24 +255,33 @@ void CandyCutController::StepForceBarPointer() {
     const float startX = start->position().x;
     const float endX = end->position().x;
     const ks::Input* input = world().FindService<ks::Input>();
-    if (input && input->GetPointerDown()) {
-        const ks::Vec3 at = pointer->position();
-        const float x = std::clamp(at.x + offsetX, std::min(startX, endX), std::max(startX, endX));
-        world().tweens().Kill(PointerTweenId());
-        ks::Tweens::Move(*pointer, ks::Vec3(x, at.y, at.z), kTapMoveSeconds)
-            .SetId(PointerTweenId());
+    const bool tapped = input && input->GetTapDown();
+    if (tapped) {
+        // A push under way ends at its own target: the new step starts from there, not from
+        // where the pointer happens to be.
+        const float from = pushing_ ? pushToX_ : pointer->position().x;
+        pushToX_ = std::clamp(from + offsetX, std::min(startX, endX), std::max(startX, endX));
+        pushFromX_ = pointer->position().x;
+        pushElapsed_ = 0;
+        pushing_ = true;
         if (ks::GameObject* hint = tutorialObj.get(); hint && hint->activeSelf())
             hint->SetActive(false);
     }
-    pointer->SetPosition(
-        ks::math::MoveTowards(pointer->position(), start->position(), speedBackStart));
+    pointer->SetPosition(NextPointerPosition(pointer->position(), start->position()));
     const float span = endX - startX;
     posInForceBar = span != 0 ? std::abs(pointer->position().x - startX) / span : 0;
 }
 
-int CandyCutController::PointerTweenId() const {
-    const ks::Transform* pointer = triangle.get();
-    return pointer ? pointer->gameObject().GetInstanceID() : gameObject().GetInstanceID();
+ks::Vec3 CandyCutController::NextPointerPosition(ks::Vec3 at, ks::Vec3 startPos) {
+    // Sinks back by a distance per frame.
+    if (!pushing_) return ks::math::MoveTowards(at, startPos, speedBackStart);
+    // The push eases out over its time, as the game's moves do, and starts on the tap's own
+    // frame, so the frame of a tap never shows the pointer lower than the frame before.
+    pushElapsed_ += world().time().deltaTime();
+    const float t = std::min(1.0f, pushElapsed_ / kTapMoveSeconds);
+    if (t >= 1) pushing_ = false;
+    at.x = pushFromX_ + (pushToX_ - pushFromX_) * ks::EvaluateEase(ks::Ease::Default, t);
+    return at;
 }
 
 // ---- the win presentation --------------------------------------------------------------------

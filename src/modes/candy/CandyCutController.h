@@ -77,12 +77,22 @@ class CandyCutController : public ks::Component {
   private:
     void StepForceBarPointer();
     [[nodiscard]] bool IsPointerStepSkipped() const;
+    // The attempt is over: won, broken, timed out or otherwise ended by the game's flow.
+    [[nodiscard]] bool IsAttemptOver() const;
+    // Where the pointer stands after this frame: on a push's way, or sunk back a step.
+    [[nodiscard]] ks::Vec3 NextPointerPosition(ks::Vec3 at, ks::Vec3 startPos);
     void OnCutCameraArrived();
     // The start sequence waits here for a candy that has not loaded yet.
     ks::Routine StartWhenCandyLoaded();
     void RunStartSequence();
     void StartCut();
-    [[nodiscard]] int PointerTweenId() const;
+
+    // The pointer's push under way. A tap adds its step to the end of the push before it, so
+    // taps never cancel each other and faster tapping always pushes further.
+    bool pushing_ = false;
+    float pushFromX_ = 0;
+    float pushToX_ = 0;
+    float pushElapsed_ = 0;
 
     bool candyChosen_ = false;
     // Counts visits, so that a load finishing after the mode was left is dropped.

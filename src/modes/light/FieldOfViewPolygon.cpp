@@ -60,10 +60,20 @@ FieldOfViewPolygon::ViewCastInfo FieldOfViewPolygon::ViewCast(float globalAngle)
     ks::RaycastHit hit;
     ViewCastInfo info;
     info.angle = globalAngle;
-    if (physics_->Raycast(origin, dir, viewRadius, obstacleMask, hit)) {
+    const bool struck = drawing_ ? fan_.Cast(dir, globalAngle, viewRadius, hit)
+                                 : physics_->Raycast(origin, dir, viewRadius, obstacleMask, hit);
+    if (struck) {
         if (hit.gameObject) {
-            if (CharacterBase* c = hit.gameObject->GetComponent<CharacterBase>())
-                if (c->Moving()) c->Death(true);
+            // Neighbouring rays mostly strike the same object: within one draw its contestant
+            // is looked up once, until a shot may have changed it.
+            if (!drawing_ || hit.gameObject != struckObject_) {
+                struckObject_ = drawing_ ? hit.gameObject : nullptr;
+                struckCharacter_ = hit.gameObject->GetComponent<CharacterBase>();
+            }
+            if (CharacterBase* c = struckCharacter_; c && c->Moving()) {
+                struckObject_ = nullptr;
+                c->Death(true);
+            }
         }
         info.hit = true;
         info.point = hit.point;
@@ -112,9 +122,14 @@ void FieldOfViewPolygon::DrawFieldOfView() {
     ReserveFan(stepCount);
     drawOrigin_ = transform().position();
     drawing_ = true;
+    struckObject_ = nullptr;
     if (stepCount > 0) {
         const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
         const float yaw = transform().eulerAngles().y;
+        if (!physics_) physics_ = &world().Service<ks::PhysicsWorld>();
+        // Every ray of this draw, edge searches included, lies between the fan's two ends.
+        fan_.Begin(*physics_, drawOrigin_, yaw - viewAngle / 2.0f, yaw + viewAngle / 2.0f,
+                   viewRadius, obstacleMask);
         ViewCastInfo oldCast;
         for (int i = 0; i <= stepCount; ++i) {
             const float angle = yaw - viewAngle / 2.0f + stepAngleSize * static_cast<float>(i);
@@ -133,6 +148,7 @@ void FieldOfViewPolygon::DrawFieldOfView() {
     }
 
     drawing_ = false;
+    fan_.End();
 
     // One inverse for the whole fan rather than one per point.
     const ks::Mat4 toLocal = transform().worldToLocalMatrix();

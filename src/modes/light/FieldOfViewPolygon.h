@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/RayFan.h"
 
 namespace ks {
 class Mesh;
@@ -17,6 +18,7 @@ class PhysicsWorld;
 class Transform;
 }  // namespace ks
 class AdminController;
+class CharacterBase;
 
 class FieldOfViewPolygon : public ks::Component {
     KS_COMPONENT(FieldOfViewPolygon, ks::Component)
@@ -89,6 +91,9 @@ class FieldOfViewPolygon : public ks::Component {
     const ks::Mesh* reservedMesh_ = nullptr;
     int lastRayCount_ = 0;
     ks::PhysicsWorld* physics_ = nullptr;  // the world's service, looked up once
+    ks::RayFan fan_;                       // the rays of one draw share its origin and plane
+    const ks::GameObject* struckObject_ = nullptr;  // the last object a ray of this draw struck
+    CharacterBase* struckCharacter_ = nullptr;      // and its contestant, if it is one
     ks::Vec3 drawOrigin_{0};
     bool drawing_ = false;
 };

@@ -15,7 +15,14 @@ namespace {
 constexpr double kMaxSecondsPerFrame = 0.25;
 }  // namespace
 
-AudioMixer::AudioMixer(World& world) : world_(world), output_(std::make_unique<NullAudioOutput>()) {
+namespace {
+// Until a host sets a device, the sound goes nowhere and is not mixed at all.
+std::unique_ptr<AudioOutput> SilentOutput() {
+    return std::make_unique<NullAudioOutput>(48000, false);
+}
+}  // namespace
+
+AudioMixer::AudioMixer(World& world) : world_(world), output_(SilentOutput()) {
     buffer_.reserve(static_cast<size_t>(output_->sampleRate() / 10) * 2);
 }
 
@@ -25,7 +32,7 @@ AudioMixer::~AudioMixer() {
 }
 
 void AudioMixer::SetOutput(std::unique_ptr<AudioOutput> output) {
-    output_ = output ? std::move(output) : std::make_unique<NullAudioOutput>();
+    output_ = output ? std::move(output) : SilentOutput();
     owedFrames_ = 0;
 }
 
@@ -36,8 +43,25 @@ void AudioMixer::OnAfterLateUpdate(World& world) {
     owedFrames_ += dt * rate;
     const auto frames = static_cast<size_t>(owedFrames_);
     owedFrames_ -= static_cast<double>(frames);
+    if (!output_->wantsSamples()) {
+        Advance(frames);
+        if (frames > 0) output_->Skip(frames);
+        return;
+    }
     Mix(frames);
     if (frames > 0) output_->Write(buffer_.data(), frames);
+}
+
+void AudioMixer::Advance(size_t frames) {
+    lastFrames_ = 0;
+    const int rate = output_->sampleRate();
+    walking_ = true;
+    for (AudioSource* s : sources_) {
+        if (!s || s->IsDestroyed() || !s->isActiveAndEnabled()) continue;
+        s->Advance(frames, rate);
+    }
+    walking_ = false;
+    if (dirty_) Compact();
 }
 
 void AudioMixer::Mix(size_t frames) {

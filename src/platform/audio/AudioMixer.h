@@ -1,6 +1,7 @@
 // AudioMixer: the world service that mixes every playing source on an active object into float
 // stereo frames (volume, sum, clamp to [-1, 1]) and hands them to the output. Sources move by
-// the game's audio clock: each frame mixes that frame's real time worth of samples.
+// the game's audio clock: each frame mixes that frame's real time worth of samples, or, for an
+// output that wants no samples, only moves the sources on by as much.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,8 @@ class AudioMixer : public WorldService {
 
     // Mixes `frames` frames now and moves the sources on; the frames stay readable in lastMix.
     void Mix(size_t frames);
+    // Moves the sources on by `frames` frames as Mix would, mixing nothing (lastMix is empty).
+    void Advance(size_t frames);
     // Interleaved L, R of the last Mix.
     [[nodiscard]] const float* lastMix() const { return buffer_.data(); }
     [[nodiscard]] size_t lastMixFrames() const { return lastFrames_; }

@@ -15,6 +15,10 @@ class AudioOutput {
     // Frames the device still holds, unplayed; the mixer keeps this from running dry.
     [[nodiscard]] virtual size_t queuedFrames() const { return 0; }
     [[nodiscard]] virtual bool isDevice() const { return false; }
+    // False for an output that throws the sound away unheard: the mixer then mixes nothing and
+    // only moves the sources on, calling Skip in place of Write.
+    [[nodiscard]] virtual bool wantsSamples() const { return true; }
+    virtual void Skip(size_t frames) { (void)frames; }
 };
 
 }  // namespace ks

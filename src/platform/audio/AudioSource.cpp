@@ -7,6 +7,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ui/CaptionFeed.h"
 
 namespace ks {
 
@@ -40,6 +41,7 @@ void AudioSource::Play() {
     position_ = 0;
     playing_ = true;
     paused_ = false;
+    if (auto* captions = world().FindService<CaptionFeed>()) captions->Cue(clip->name);
 }
 
 void AudioSource::Stop() {
@@ -95,14 +97,14 @@ void AudioSource::OnDisable() {
     if (auto* mixer = world().FindService<AudioMixer>()) mixer->Remove(*this);
 }
 
-void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
+template <class Hear>
+void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
     if (!isPlaying() || !clip || outputRate <= 0) return;
     const size_t count = clip->frameCount();
     if (count == 0) {
         playing_ = false;
         return;
     }
-    const float gain = std::clamp(volume, 0.0f, 1.0f);
     const float p = (std::isfinite(pitch) && pitch > 0) ? pitch : 1.0f;
     const double step = static_cast<double>(clip->sampleRate) / outputRate * p;
     const double end = static_cast<double>(count);
@@ -115,6 +117,18 @@ void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
             }
             position_ = std::fmod(position_, end);
         }
+        hear(f, count);
+        position_ += step;
+    }
+    if (!loop && position_ >= end) {
+        playing_ = false;
+        position_ = 0;
+    }
+}
+
+void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
+    const float gain = std::clamp(volume, 0.0f, 1.0f);
+    Walk(frames, outputRate, [&](size_t f, size_t count) {
         // Linear interpolation between neighbouring frames; a loop reads across its seam.
         const auto i = static_cast<size_t>(position_);
         const float frac = static_cast<float>(position_ - static_cast<double>(i));
@@ -124,12 +138,11 @@ void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
             const float b = clip->Sample(j, ch);
             out[f * 2 + static_cast<size_t>(ch)] += gain * (a + (b - a) * frac);
         }
-        position_ += step;
-    }
-    if (!loop && position_ >= end) {
-        playing_ = false;
-        position_ = 0;
-    }
+    });
+}
+
+void AudioSource::Advance(size_t frames, int outputRate) {
+    Walk(frames, outputRate, [](size_t, size_t) {});
 }
 
 }  // namespace ks

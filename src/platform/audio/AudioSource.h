@@ -43,8 +43,14 @@ class AudioSource : public Component {
     // Mixer only: adds `frames` stereo frames of this source at `outputRate` into `out`
     // (interleaved L, R) and moves the play position; a one-shot stops at its end.
     void MixInto(float* out, size_t frames, int outputRate);
+    // Mixer only: moves the play position exactly as MixInto would, hearing nothing.
+    void Advance(size_t frames, int outputRate);
 
   private:
+    // The play position's walk shared by both: `hear(frame, clipFrameCount)` at each frame.
+    template <class Hear>
+    void Walk(size_t frames, int outputRate, Hear&& hear);
+
     double position_ = 0;  // in clip frames
     bool playing_ = false;
     bool paused_ = false;

@@ -29,7 +29,7 @@ const ControlProtocol::OpEntry ControlProtocol::kOps[] = {
     {"click", &ControlProtocol::Click},     {"joystick", &ControlProtocol::Joystick},
     {"pointer", &ControlProtocol::Pointer}, {"key", &ControlProtocol::Key},
     {"find", &ControlProtocol::Find},       {"log", &ControlProtocol::Log},
-    {"quit", &ControlProtocol::Quit},
+    {"clock", &ControlProtocol::Clock},     {"quit", &ControlProtocol::Quit},
 };
 
 ControlProtocol::ControlProtocol(World& world, std::function<void()> stepFrame)
@@ -61,7 +61,7 @@ std::string ControlProtocol::HandleRequest(const Json& request) {
     } catch (const std::exception& e) {
         // A contributed handler that throws still gets the game an answer.
         ok = false;
-        error = "op '" + op->get<std::string>() + "' failed: " + e.what();
+        error = "op '" + ProtocolArgs::Shown(op->get<std::string>()) + "' failed: " + e.what();
     }
     return Format(ok, answer, error);
 }
@@ -90,7 +90,7 @@ bool ControlProtocol::Dispatch(const std::string& op, const Json& request, Json&
     if (const ProtocolOps::OpHandler* handler = world_.Service<ProtocolOps>().Find(op))
         return (*handler)(request, answer, error);
     error = IsContributed(op) ? "op '" + op + "' is not available in this build"
-                              : "unknown op '" + op + "'";
+                              : "unknown op '" + ProtocolArgs::Shown(op) + "'";
     return false;
 }
 
@@ -125,6 +125,14 @@ bool ControlProtocol::Advance(const Json& request, Json& answer, std::string& er
         input_.AfterFrame();
     }
     DescribeClock(answer);
+    return true;
+}
+
+// The frame clock and the game's own: its scaled time and the time scale that ads set to 0.
+bool ControlProtocol::Clock(const Json& /*request*/, Json& answer, std::string& /*error*/) {
+    DescribeClock(answer);
+    answer["gameTime"] = std::round(world_.time().time() * 1e6) / 1e6;
+    answer["timeScale"] = world_.time().timeScale();
     return true;
 }
 
@@ -203,7 +211,8 @@ bool ControlProtocol::Log(const Json& request, Json& answer, std::string& error)
         std::string name;
         if (!ProtocolArgs::String(request, "level", name, error)) return false;
         if (!Log::ParseLevel(name, level)) {
-            error = "'level' must be one of debug, info, warning, error, got '" + name + "'";
+            error = "'level' must be one of debug, info, warning, error, got '" +
+                    ProtocolArgs::Shown(name) + "'";
             return false;
         }
     }

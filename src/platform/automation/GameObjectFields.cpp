@@ -1,6 +1,8 @@
 // Pseudo-fields of scene objects for the inspector.
 #include "platform/automation/GameObjectFields.h"
 
+#include "platform/automation/ProtocolArgs.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 
@@ -37,7 +39,7 @@ bool GameObjectFields::Get(const GameObject& object, std::string_view field, Jso
 bool GameObjectFields::Set(GameObject& object, std::string_view field, const Json& value,
                            std::string& error) {
     if (field != "activeSelf") {
-        error = "field '" + std::string(field) + "' of GameObject is read-only";
+        error = "field '" + ProtocolArgs::Shown(field) + "' of GameObject is read-only";
         return false;
     }
     if (!value.is_boolean()) {
@@ -55,7 +57,7 @@ bool GameObjectFields::HasMethod(std::string_view method) {
 bool GameObjectFields::Call(GameObject& object, std::string_view method, const Json& args,
                             Json& result, std::string& error) {
     if (method != "SetActive") {
-        error = "GameObject has no operation '" + std::string(method) + "'";
+        error = "GameObject has no operation '" + ProtocolArgs::Shown(method) + "'";
         return false;
     }
     if (args.size() != 1) {

@@ -78,7 +78,7 @@ bool InputCommands::Key(const Json& request, Json& /*answer*/, std::string& erro
     ks::Key key = ks::Key::None;
     if (!ProtocolArgs::String(request, "key", name, error)) return false;
     if (!ParseKey(name, key)) {
-        error = "unknown key '" + name + "'";
+        error = "unknown key '" + ProtocolArgs::Shown(name) + "'";
         return false;
     }
     if (!ProtocolArgs::Choice(request, "phase", kPhases, phase, error)) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/automation/GameObjectFields.h"
+#include "platform/automation/ProtocolArgs.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -78,13 +79,14 @@ bool Inspector::ResolvePath(const std::string& path, const std::string* componen
     world_.FindAll(path, matches);
     std::erase_if(matches, [](GameObject* o) { return o->IsDestroyed(); });
     if (matches.empty()) {
-        error = "no object at path '" + path + "'";
+        error = "no object at path '" + ProtocolArgs::Shown(path) + "'";
         return false;
     }
     if (!component) {
         if (matches.size() > 1) {
-            error = std::to_string(matches.size()) + " objects match path '" + path +
-                    "': " + ListPaths(matches) + "; add 'component' to choose";
+            error = std::to_string(matches.size()) + " objects match path '" +
+                    ProtocolArgs::Shown(path) + "': " + ListPaths(matches) +
+                    "; add 'component' to choose";
             return false;
         }
         out = {matches[0], nullptr, true};
@@ -100,12 +102,13 @@ bool Inspector::ResolvePath(const std::string& path, const std::string* componen
         }
     }
     if (carriers.empty()) {
-        error = "the object at path '" + path + "' has no component '" + *component + "'";
+        error = "the object at path '" + ProtocolArgs::Shown(path) + "' has no component '" +
+                ProtocolArgs::Shown(*component) + "'";
         return false;
     }
     if (carriers.size() > 1) {
-        error = std::to_string(carriers.size()) + " objects at path '" + path + "' carry '" +
-                *component + "': " + ListPaths(carriers);
+        error = std::to_string(carriers.size()) + " objects at path '" + ProtocolArgs::Shown(path) +
+                "' carry '" + ProtocolArgs::Shown(*component) + "': " + ListPaths(carriers);
         return false;
     }
     out = {carriers[0], chosen, false};
@@ -124,7 +127,7 @@ bool Inspector::ResolveComponent(const std::string& className, InspectorTarget& 
         }
     });
     if (carriers.empty()) {
-        error = "no live instance of component '" + className + "'";
+        error = "no live instance of component '" + ProtocolArgs::Shown(className) + "'";
         return false;
     }
     if (carriers.size() > 1) {
@@ -180,7 +183,7 @@ bool Inspector::Get(const InspectorTarget& target, std::string_view field, Json&
             return true;
         }
     }
-    error = "no field '" + std::string(field) + "' on " + Describe(target);
+    error = "no field '" + ProtocolArgs::Shown(field) + "' on " + Describe(target);
     return false;
 }
 
@@ -195,17 +198,19 @@ bool Inspector::Set(const InspectorTarget& target, std::string_view field, const
         const FieldInfo* f = c->Type().FindField(field);
         if (!f) continue;
         if (!f->set) {
-            error = "field '" + std::string(field) + "' of " + c->Type().Name() + " is read-only";
+            error = "field '" + ProtocolArgs::Shown(field) + "' of " + c->Type().Name() +
+                    " is read-only";
             return false;
         }
         std::string why;
         if (!f->set(static_cast<void*>(static_cast<Object*>(c)), value, ctx_, why)) {
-            error = "bad value for " + c->Type().Name() + "." + std::string(field) + ": " + why;
+            error =
+                "bad value for " + c->Type().Name() + "." + ProtocolArgs::Shown(field) + ": " + why;
             return false;
         }
         return true;
     }
-    error = "no field '" + std::string(field) + "' on " + Describe(target);
+    error = "no field '" + ProtocolArgs::Shown(field) + "' on " + Describe(target);
     return false;
 }
 
@@ -235,7 +240,7 @@ bool Inspector::Call(const InspectorTarget& target, std::string_view method, con
             countMatched = true;
         }
         if (countMatched) {
-            error = c->Type().Name() + "." + std::string(method) + ": " + firstWhy;
+            error = c->Type().Name() + "." + ProtocolArgs::Shown(method) + ": " + firstWhy;
             return false;
         }
         std::vector<size_t> arities;
@@ -247,11 +252,11 @@ bool Inspector::Call(const InspectorTarget& target, std::string_view method, con
             if (i) counts += i + 1 == arities.size() ? " or " : ", ";
             counts += std::to_string(arities[i]);
         }
-        error = c->Type().Name() + "." + std::string(method) + " takes " + counts +
+        error = c->Type().Name() + "." + ProtocolArgs::Shown(method) + " takes " + counts +
                 " argument(s), got " + std::to_string(args.size());
         return false;
     }
-    error = "no operation '" + std::string(method) + "' on " + Describe(target);
+    error = "no operation '" + ProtocolArgs::Shown(method) + "' on " + Describe(target);
     return false;
 }
 

@@ -21,6 +21,14 @@ std::string Range(double low, double high) {
 
 }  // namespace
 
+std::string ProtocolArgs::Shown(std::string_view text) {
+    if (text.size() <= kShownChars) return std::string(text);
+    // Cut on a character boundary, so that the answer stays valid UTF-8.
+    size_t end = kShownChars;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 bool ProtocolArgs::Finite(const Json& request, const char* key, double& out, std::string& error) {
     const Json* v = Field(request, key, error);
     if (!v) return false;
@@ -86,7 +94,7 @@ bool ProtocolArgs::Choice(const Json& request, const char* key, const char* cons
         }
         list += (i ? ", " : "") + std::string(choices[i]);
     }
-    error = std::string("'") + key + "' must be one of " + list + ", got '" + s + "'";
+    error = std::string("'") + key + "' must be one of " + list + ", got '" + Shown(s) + "'";
     return false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/Reflection.h"
 
@@ -9,6 +10,11 @@ namespace ks {
 
 class ProtocolArgs {
   public:
+    static constexpr size_t kShownChars = 64;
+
+    // A name from a request as an error quotes it: longer ones are cut, so that a huge line
+    // cannot come back whole in its answer.
+    static std::string Shown(std::string_view text);
     // A finite number in [low, high]. Missing: false with "missing 'key'".
     static bool Number(const Json& request, const char* key, double low, double high, double& out,
                        std::string& error);

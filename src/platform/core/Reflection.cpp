@@ -8,6 +8,12 @@ namespace ks {
 
 namespace {
 
+// A double that turns into a finite float: 1e39 would become infinity.
+bool FitsFloat(double d) {
+    return std::isfinite(d) &&
+           std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadFloats(const Json& j, float* out, size_t n, std::string& err) {
     if (!j.is_array() || j.size() != n) {
         err = "expected an array of " + std::to_string(n) + " numbers";
@@ -19,8 +25,8 @@ bool ReadFloats(const Json& j, float* out, size_t n, std::string& err) {
             return false;
         }
         double d = j[i].get<double>();
-        if (!std::isfinite(d)) {
-            err = "numbers must be finite";
+        if (!FitsFloat(d)) {
+            err = "numbers must be finite and within the range of a 32-bit float";
             return false;
         }
         out[i] = static_cast<float>(d);
@@ -73,8 +79,8 @@ bool Codec<long long>::Decode(const Json& j, long long& out, const CodecContext&
     return ReadInteger(j, out, err);
 }
 bool Codec<float>::Decode(const Json& j, float& out, const CodecContext&, std::string& err) {
-    if (!j.is_number() || !std::isfinite(j.get<double>())) {
-        err = "expected a finite number";
+    if (!j.is_number() || !FitsFloat(j.get<double>())) {
+        err = "expected a finite number within the range of a 32-bit float";
         return false;
     }
     out = j.get<float>();

@@ -11,8 +11,8 @@ namespace ks {
 namespace {
 
 // Indexed by Key; the letters and digits are filled in by KeyName.
-constexpr const char* kNamedKeys[] = {"Space", "Escape", "Enter", "Left", "Right",    "Up",
-                                      "Down",  "F1",     "F12",   "Tab",  "Backspace"};
+constexpr const char* kNamedKeys[] = {"Space", "Escape", "Enter", "Left", "Right",     "Up",
+                                      "Down",  "F1",     "F12",   "Tab",  "Backspace", "F11"};
 constexpr int kFirstNamed = static_cast<int>(Key::Space);
 static_assert(kFirstNamed + std::size(kNamedKeys) == kKeyCount, "every key has a name");
 
@@ -35,7 +35,35 @@ float ClampAxis(float v, bool& clamped) {
     return c;
 }
 
+constexpr const char* kActionNames[] = {"Tap",   "JumpLeft",      "JumpRight",
+                                        "Pause", "FocusPrevious", "FocusNext"};
+static_assert(std::size(kActionNames) == kActionCount, "every action has a name");
+
+size_t Index(PadButton b) {
+    return static_cast<size_t>(b);
+}
+
 }  // namespace
+
+const char* ActionName(Action action) {
+    const auto i = static_cast<size_t>(action);
+    return i < std::size(kActionNames) ? kActionNames[i] : "None";
+}
+
+Key DefaultBinding(Action action) {
+    switch (action) {
+        case Action::Tap:
+            return Key::Space;
+        case Action::JumpLeft:
+            return Key::Left;
+        case Action::JumpRight:
+            return Key::Right;
+        case Action::Pause:
+            return Key::Escape;
+        default:
+            return Key::None;
+    }
+}
 
 bool ParseKey(std::string_view name, Key& out) {
     if (name.size() == 1) {
@@ -139,6 +167,63 @@ void Input::SetScreenSize(int width, int height) {
     screenHeight_ = height;
 }
 
+void Input::SetPadButton(PadButton button, bool down) {
+    const size_t i = Index(button);
+    if (i >= padHeld_.size()) return;
+    if (down && !padHeld_[i]) padDown_[i] = true;
+    padHeld_[i] = down;
+}
+
+bool Input::GetPadButtonDown(PadButton button) const {
+    const size_t i = Index(button);
+    return i < padDown_.size() && padDown_[i];
+}
+
+void Input::SetFocused(bool focused) {
+    if (!focused && focused_) focusLost_ = true;
+    focused_ = focused;
+}
+
+bool Input::SetBinding(Action action, Key key) {
+    const auto i = static_cast<size_t>(action);
+    if (i >= bindings_.size() || key == Key::None) return false;
+    bindings_[i] = key;
+    return true;
+}
+
+Key Input::binding(Action action) const {
+    const auto i = static_cast<size_t>(action);
+    return i < bindings_.size() ? bindings_[i] : Key::None;
+}
+
+bool Input::GetActionDown(Action action) const {
+    const auto i = static_cast<size_t>(action);
+    if (i >= taken_.size() || taken_[i]) return false;
+    if (i < bindings_.size() && GetKeyDown(bindings_[i])) return true;
+    switch (action) {
+        case Action::Tap:
+            return GetKeyDown(Key::Enter) || GetPadButtonDown(PadButton::A);
+        case Action::JumpLeft:
+            return GetPadButtonDown(PadButton::LeftShoulder);
+        case Action::JumpRight:
+            return GetPadButtonDown(PadButton::RightShoulder);
+        case Action::Pause:
+            return GetKeyDown(Key::Escape) || GetPadButtonDown(PadButton::Start);
+        case Action::FocusPrevious:
+            return GetKeyDown(Key::Up) || GetKeyDown(Key::Left) ||
+                   GetPadButtonDown(PadButton::Up) || GetPadButtonDown(PadButton::Left);
+        case Action::FocusNext:
+            return GetKeyDown(Key::Down) || GetKeyDown(Key::Right) || GetKeyDown(Key::Tab) ||
+                   GetPadButtonDown(PadButton::Down) || GetPadButtonDown(PadButton::Right);
+    }
+    return false;
+}
+
+void Input::TakeAction(Action action) {
+    const auto i = static_cast<size_t>(action);
+    if (i < taken_.size()) taken_[i] = true;
+}
+
 bool Input::joystickOverride(Vec2& out) const {
     if (!overrideActive_) return false;
     out = overrideValue_;
@@ -159,6 +244,9 @@ void Input::OnEndOfFrame(World&) {
     keyUp_.fill(false);
     pointerDown_ = false;
     pointerUp_ = false;
+    padDown_.fill(false);
+    taken_.fill(false);
+    focusLost_ = false;
     for (Touch& t : touches_) {
         t.began = false;
         if (t.ended) t = Touch{};  // the slot is free from the next frame

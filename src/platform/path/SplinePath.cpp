@@ -293,12 +293,18 @@ SplineSample SplinePath::GetSample(int index) const {
                      std::to_string(index) + " of " + std::to_string(distance_.size()));
         return DegenerateSample();
     }
-    const auto i = static_cast<size_t>(index);
-    SplineSample s;
-    s.position = samplePosition_[i];
-    s.direction = sampleDirection_[i];
-    s.percent = length_ > 0 ? distance_[i] / length_ : 0;
-    return s;
+    return Samples().At(index);
+}
+
+SplinePath::SampleTable SplinePath::Samples() const {
+    EnsureBuilt();
+    SampleTable table;
+    table.positions = samplePosition_.data();
+    table.directions = sampleDirection_.data();
+    table.distances = distance_.data();
+    table.length = length_;
+    table.count = static_cast<int>(distance_.size());
+    return table;
 }
 
 uint32_t SplinePath::revision() const {

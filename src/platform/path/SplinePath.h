@@ -68,6 +68,25 @@ class SplinePath : public Component {
     // The arc-length table itself, for what lays geometry along the path.
     [[nodiscard]] int sampleCount() const;
     [[nodiscard]] SplineSample GetSample(int index) const;
+    // The table at once, for what lays geometry along all of it: the object's pose is checked
+    // once rather than once an entry. Good until the points, the settings or the pose change.
+    struct SampleTable {
+        const Vec3* positions = nullptr;
+        const Vec3* directions = nullptr;
+        const double* distances = nullptr;
+        double length = 0;
+        int count = 0;
+        // The same sample GetSample(index) gives, for 0 <= index < count.
+        [[nodiscard]] SplineSample At(int index) const {
+            const auto i = static_cast<size_t>(index);
+            SplineSample s;
+            s.position = positions[i];
+            s.direction = directions[i];
+            s.percent = length > 0 ? distances[i] / length : 0;
+            return s;
+        }
+    };
+    [[nodiscard]] SampleTable Samples() const;
     // Grows each time the table is rebuilt, so a path mesh knows when to redraw.
     [[nodiscard]] uint32_t revision() const;
 

@@ -91,13 +91,25 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (both & kDynamic) != 0;  // solid pairs need something that can be pushed
 }
 
+namespace {
+constexpr int kPoolBlocks = 1024;
+}  // namespace
+
 BulletParts::BulletParts() {
     btDefaultCollisionConstructionInfo info;
-    // Large pools keep contact churn in a crowd off the heap.
-    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    // Bullet writes through every block of its pools when it makes them, so large pools cost
+    // every world tens of megabytes of fresh pages at its start; past these, blocks come from
+    // our arena (BulletAllocator), which a crowd's contact churn leaves off the heap all the same.
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolBlocks;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolBlocks;
+    // The pool's blocks must hold our capsule-box algorithm too.
+    info.m_customCollisionAlgorithmMaxElementSize = sizeof(CapsuleBoxAlgorithm);
     config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    // The general maker stays the fallback's when the direct capsule-box contact is used.
+    general = static_cast<btConvexConvexAlgorithm::CreateFunc*>(
+        config->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    capsuleBox = std::make_unique<CapsuleBoxAlgorithm::CreateFunc>(*general);
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -107,6 +119,13 @@ BulletParts::BulletParts() {
     // Only awake objects need fresh bounds; moved statics are refreshed one by one.
     world->setForceUpdateAllAabbs(false);
     world->getSolverInfo().m_numIterations = 6;
+}
+
+void BulletParts::UseDirectCapsuleBox(bool on) {
+    btCollisionAlgorithmCreateFunc* maker =
+        on ? static_cast<btCollisionAlgorithmCreateFunc*>(capsuleBox.get()) : general;
+    dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, maker);
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, maker);
 }
 
 BulletParts::~BulletParts() {

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "platform/physics/CapsuleBoxAlgorithm.h"
+
 namespace ks {
 
 namespace bodyflags {
@@ -38,8 +40,13 @@ class TouchIslandWorld final : public btDiscreteDynamicsWorld {
 struct BulletParts {
     BulletParts();
     ~BulletParts();
+    // Capsule-box pairs that begin touching from now on use CapsuleBoxAlgorithm (on) or
+    // Bullet's general convex test (off, the default).
+    void UseDirectCapsuleBox(bool on);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    btConvexConvexAlgorithm::CreateFunc* general = nullptr;       // owned by config
+    std::unique_ptr<CapsuleBoxAlgorithm::CreateFunc> capsuleBox;  // outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

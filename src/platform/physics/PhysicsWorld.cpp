@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/RayShapes.h"
+#include "platform/physics/RayWalk.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace ks {
@@ -41,7 +42,15 @@ void SetLayers(btCollisionObject& o, uint32_t bits, const LayerCollisionMatrix& 
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(std::make_unique<BulletParts>()) {
+namespace {
+// Bullet's blocks come from our arena from the first world on.
+std::unique_ptr<BulletParts> MakeParts() {
+    BulletAllocator::Install();
+    return std::make_unique<BulletParts>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(MakeParts()) {
     bt_->world->setGravity(ToBt(gravity_));
     bodies_.reserve(256);
     standalone_.reserve(256);
@@ -54,6 +63,10 @@ PhysicsWorld::~PhysicsWorld() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
     return *bt_->world;
+}
+
+btRigidBody* PhysicsWorld::BulletBodyOf(Rigidbody& body) {
+    return body.simulated_ ? body.body_.get() : nullptr;
 }
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
@@ -83,6 +96,11 @@ void PhysicsWorld::SetSleepDelay(float seconds) {
     sleepDelay_ = seconds;
 }
 
+void PhysicsWorld::SetDirectCapsuleBoxContacts(bool on) {
+    directCapsuleBox_ = on;
+    bt_->UseDirectCapsuleBox(on);
+}
+
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     matrix_.Set(layerA, layerB, collide);
 }
@@ -103,6 +121,7 @@ void PhysicsWorld::SetLayerCollision(std::string_view layerA, std::string_view l
 
 void PhysicsWorld::OnFixedStep(World&, float dt) {
     if (!(dt > 0)) return;
+    ++rayEpoch_;
     lastDt_ = dt;
     SyncBeforeStep(dt);
     bt_->world->stepSimulation(dt, 0, dt);  // no sub-steps: exactly one step of dt
@@ -235,91 +254,6 @@ void PhysicsWorld::GatherContacts() {
 
 // ---- ray casts -----------------------------------------------------------------------------
 
-namespace {
-
-struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& from, const btVector3& to, uint32_t mask)
-        : ClosestRayResultCallback(from, to), mask(mask) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const int kind = o->getUserIndex();
-        if (kind & (kTrigger | kNoShape)) return false;
-        return (static_cast<uint32_t>(o->getUserIndex2()) & mask) != 0;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, child);
-        // A body's children may sit on other layers than the ones the ray sees. The layer is the
-        // one the last step applied, so a switch shows from the next step on.
-        if (!c || !(Layers::Bit(c->simulatedLayer()) & mask)) return m_closestHitFraction;
-        collider = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-    }
-
-    // A hit found by the exact shape tests, filtered as Bullet's own hits are.
-    void Offer(const btCollisionObject* object, float fraction, const btVector3& normal) {
-        if (fraction >= m_closestHitFraction) return;
-        Collider* c = PhysicsWorld::ColliderOf(object, -1);
-        if (!c || !(Layers::Bit(c->simulatedLayer()) & mask)) return;
-        collider = c;
-        m_closestHitFraction = fraction;
-        m_collisionObject = object;
-        m_hitNormalWorld = normal;
-        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
-    }
-
-    uint32_t mask;
-    Collider* collider = nullptr;
-};
-
-// Walks the broadphase along the ray as Bullet's world does, answering capsules and boxes
-// exactly and cheaply and handing every other shape to Bullet.
-struct RayWalk final : btBroadphaseRayCallback {
-    explicit RayWalk(ClosestRay& ray) : ray(ray) {
-        from.setIdentity();
-        to.setIdentity();
-        from.setOrigin(ray.m_rayFromWorld);
-        to.setOrigin(ray.m_rayToWorld);
-        btVector3 dir = ray.m_rayToWorld - ray.m_rayFromWorld;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(ray.m_rayToWorld - ray.m_rayFromWorld);
-    }
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (ray.m_closestHitFraction == 0) return false;
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!ray.needsCollision(object->getBroadphaseHandle())) return true;
-        const btCollisionShape& shape = *object->getCollisionShape();
-        float fraction = 1;
-        btVector3 normal;
-        switch (rayshapes::Cast(shape, object->getWorldTransform(), ray.m_rayFromWorld,
-                                ray.m_rayToWorld, fraction, normal)) {
-            case rayshapes::Outcome::Hit:
-                ray.Offer(object, fraction, normal);
-                break;
-            case rayshapes::Outcome::Miss:
-                break;
-            case rayshapes::Outcome::Unsupported:
-                btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
-                                                object->getWorldTransform(), ray);
-                break;
-        }
-        return true;
-    }
-
-    ClosestRay& ray;
-    btTransform from;
-    btTransform to;
-};
-
-}  // namespace
-
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            uint32_t layerMask, RaycastHit& hit) {
     const float length = math::Length(direction);
@@ -330,23 +264,17 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     }
     const float reach = std::min(maxDistance, 1e7f);
     const Vec3 end = origin + direction / length * reach;
-    ClosestRay ray(ToBt(origin), ToBt(end), layerMask);
-    RayWalk walk(ray);
+    raywalk::ClosestRay ray(ToBt(origin), ToBt(end), layerMask);
+    raywalk::RayWalk walk(ray);
     bt_->broadphase->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, walk);
-    if (!ray.hasHit() || !ray.collider) return false;
-    hit.point = FromBt(ray.m_hitPointWorld);
-    hit.normal = FromBt(ray.m_hitNormalWorld);
-    hit.distance = ray.m_closestHitFraction * reach;
-    hit.collider = ray.collider;
-    hit.rigidbody = ray.collider->attachedRigidbody();
-    hit.gameObject = hit.rigidbody ? &hit.rigidbody->gameObject() : &ray.collider->gameObject();
-    return true;
+    return raywalk::Answer(ray, reach, hit);
 }
 
 // ---- bodies --------------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.simulated_) return;
+    ++rayEpoch_;
     if (!body.body_) {
         body.emptyShape_ = std::make_unique<btEmptyShape>();
         btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.emptyShape_.get());
@@ -376,6 +304,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (!body.simulated_) return;
+    ++rayEpoch_;
     body.velocity_ = FromBt(body.body_->getLinearVelocity());
     body.angularVelocity_ = FromBt(body.body_->getAngularVelocity());
     ExtractBody(body);
@@ -401,6 +330,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
     if (!body.simulated_) return;
+    ++rayEpoch_;
     ExtractBody(body);
     BuildBodyShape(body);
     InsertBody(body);
@@ -494,6 +424,7 @@ void PhysicsWorld::RefreshBodyFlags(Rigidbody& body) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.simulated_) return;
+    ++rayEpoch_;
     c.shape_ = c.MakeShape(c.transform().lossyScale());
     if (!c.shape_) return;
     c.simulated_ = true;
@@ -504,6 +435,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!c.simulated_) return;
+    ++rayEpoch_;
     contacts_.Forget(c);
     if (c.object_) {
         DetachStandalone(c);

@@ -20,6 +20,7 @@
 
 class btCollisionObject;
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace ks {
 
@@ -42,6 +43,10 @@ class PhysicsWorld final : public WorldService {
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& hit);
 
+    // Grows whenever what a ray can meet may have changed: a step, a body or collider added,
+    // removed or rebuilt. A RayFan gathered under one value is good while it holds.
+    [[nodiscard]] uint64_t rayEpoch() const { return rayEpoch_; }
+
     // The layer matrix, set by content; changes apply from the next step.
     void SetLayerCollision(int layerA, int layerB, bool collide);
     void SetLayerCollision(std::string_view layerA, std::string_view layerB, bool collide);
@@ -56,9 +61,18 @@ class PhysicsWorld final : public WorldService {
     // a red light goes to sleep soon after it stops.
     void SetSleepDelay(float seconds);
     [[nodiscard]] float sleepDelay() const { return sleepDelay_; }
+    // Capsules on boxes (a crowd on its ground, against its walls) get their contact worked out
+    // directly where one face settles it, at about half the cost of the general convex test.
+    // The contacts agree with the general test's to its own precision, not to the last bit, so a
+    // seeded run takes another course once it is on. Applies to pairs that begin touching after.
+    void SetDirectCapsuleBoxContacts(bool on);
+    [[nodiscard]] bool directCapsuleBoxContacts() const { return directCapsuleBox_; }
     [[nodiscard]] int bodyCount() const { return static_cast<int>(bodies_.size()); }
     // For code that needs Bullet itself (joints of a ragdoll rig).
     btDiscreteDynamicsWorld& bulletWorld();
+    // The Bullet body of a simulated Rigidbody, for joints between bodies; null otherwise. It
+    // stays the same object for the Rigidbody's life, in and out of the simulation.
+    static btRigidBody* BulletBodyOf(Rigidbody& body);
 
     // ---- called by the components ----------------------------------------------------------
     void AddBody(Rigidbody& body);
@@ -95,6 +109,10 @@ class PhysicsWorld final : public WorldService {
     uint32_t nextColliderId_ = 1;
     float lastDt_ = Time::kFixedDeltaTime;
     float sleepDelay_ = 0.5f;
+    uint64_t rayEpoch_ = 0;
+    bool directCapsuleBox_ = false;
+
+    friend class RayFan;
 };
 
 }  // namespace ks

@@ -40,7 +40,8 @@ class AdMediation {
     void ClearHandlers();
 
     virtual void SetSdkKey(const std::string& key) = 0;
-    // Completes later with sdkInitialized.
+    // Completes later with sdkInitialized; every call does, also once initialised, so that a
+    // manager that subscribes after the first start learns the state too.
     virtual void Initialize() = 0;
     [[nodiscard]] virtual bool IsInitialized() const = 0;
     [[nodiscard]] virtual SdkConfiguration GetSdkConfiguration() const = 0;

@@ -1,39 +1,39 @@
 // One background thread running jobs in order from a bounded queue. A full queue drops its
-// oldest job, so posting never waits; the caller learns how many were dropped.
+// oldest job, so posting never waits; the caller learns how many were dropped. Going away never
+// waits long for a job stuck on the network: past the grace period the thread is left to finish
+// on its own, so a job must hold what it touches itself (shared state, never its poster).
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace ks {
 
 class BackgroundWorker {
   public:
-    explicit BackgroundWorker(size_t capacity);
-    ~BackgroundWorker();  // runs nothing more; waits for the job under way
+    // With the uploader's drain and grace, what quitting may spend on stuck workers stays
+    // under a second.
+    static constexpr std::chrono::milliseconds kDefaultGrace{150};
+
+    explicit BackgroundWorker(size_t capacity,
+                              std::chrono::milliseconds shutdownGrace = kDefaultGrace);
+    // Runs nothing more; waits for the job under way at most the grace period.
+    ~BackgroundWorker();
     BackgroundWorker(const BackgroundWorker&) = delete;
     BackgroundWorker& operator=(const BackgroundWorker&) = delete;
 
     // Returns the number of queued jobs dropped to make room (0 or 1).
     size_t Post(std::function<void()> job);
-    // Blocks until the queue is empty and no job runs. Tests and shutdown only.
+    // Blocks until the queue is empty and no job runs. Tests only.
     void WaitIdle();
     [[nodiscard]] size_t capacity() const { return capacity_; }
 
   private:
-    void Run();
-
+    struct State;
     const size_t capacity_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::thread thread_;  // last: starts once the rest is built
+    const std::chrono::milliseconds grace_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace ks

@@ -1,38 +1,36 @@
 #include "platform/services/HttpRemoteConfig.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
 #include "platform/services/BackgroundWorker.h"
+#include "platform/services/ClientInfo.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/HttpUrl.h"
+#include "platform/services/MainThreadMailbox.h"
 
 namespace ks {
-namespace {
 
-constexpr size_t kMaxKeyLength = 256;
-constexpr size_t kMaxValueLength = 4096;
-constexpr int kMaxThrottleSeconds = 24 * 60 * 60;
+// What a fetch job holds: the client and the way back to the main thread, never the service,
+// which may go first.
+struct HttpRemoteConfig::Channel {
+    explicit Channel(MainThreadQueue& q) : client(ClientInfo::UserAgent()), mailbox(q) {}
+    HttpClient client;
+    MainThreadMailbox mailbox;
 
-// Retry-After as delta seconds; anything else (an HTTP date, garbage) takes the default.
-int RetryAfterSeconds(const std::string& header) {
-    if (header.empty() || header.size() > 9) return HttpRemoteConfig::kDefaultThrottleSeconds;
-    for (char c : header)
-        if (c < '0' || c > '9') return HttpRemoteConfig::kDefaultThrottleSeconds;
-    return std::clamp(std::atoi(header.c_str()), 1, kMaxThrottleSeconds);
-}
-
-}  // namespace
+    void Close() {
+        mailbox.Close();
+        client.Cancel();
+    }
+};
 
 HttpRemoteConfig::HttpRemoteConfig(World& world, const WallClock& clock)
     : world_(world), clock_(&clock) {}
 
-HttpRemoteConfig::~HttpRemoteConfig() = default;
+HttpRemoteConfig::~HttpRemoteConfig() {
+    if (channel_) channel_->Close();
+    worker_.reset();
+}
 
 void HttpRemoteConfig::Complete(Done done, AsyncOutcome outcome) {
     world_.mainThread().PostForFrame(
@@ -45,7 +43,7 @@ void HttpRemoteConfig::Complete(Done done, AsyncOutcome outcome) {
 void HttpRemoteConfig::Fail(FetchFailureReason reason, const std::string& why, Done done) {
     info_.lastFetchStatus = LastFetchStatus::Failure;
     info_.lastFetchFailureReason = reason;
-    Log::Warning("Remote configuration fetch failed: " + why);
+    Log::Warning("Remote configuration fetch failed: " + why + "; the values in force stay");
     Complete(std::move(done), AsyncOutcome::Failed);
 }
 
@@ -53,6 +51,12 @@ void HttpRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defau
     std::erase_if(defaults, [](const auto& kv) { return kv.first.empty(); });
     defaults_ = std::move(defaults);
     Complete(std::move(done), AsyncOutcome::Completed);
+}
+
+// The caller's cache expiration is the floor; the server's max-age may hold off longer.
+bool HttpRemoteConfig::FreshEnough(double cacheExpirationSeconds, WallClock::TimePoint now) const {
+    const double hold = std::max(cacheExpirationSeconds, static_cast<double>(maxAgeSeconds_));
+    return hasFetched_ && hold > 0 && WallClock::SecondsBetween(info_.fetchTime, now) < hold;
 }
 
 void HttpRemoteConfig::FetchAsync(double cacheExpirationSeconds, Done done) {
@@ -68,8 +72,7 @@ void HttpRemoteConfig::FetchAsync(double cacheExpirationSeconds, Done done) {
              "throttled until " + clock_->FormatLocal(info_.throttledEndTime), std::move(done));
         return;
     }
-    if (hasFetched_ && cacheExpirationSeconds > 0 &&
-        WallClock::SecondsBetween(info_.fetchTime, now) < cacheExpirationSeconds) {
+    if (FreshEnough(cacheExpirationSeconds, now)) {
         info_.lastFetchStatus = LastFetchStatus::Success;
         Complete(std::move(done), AsyncOutcome::Completed);
         return;
@@ -84,16 +87,21 @@ void HttpRemoteConfig::FetchAsync(double cacheExpirationSeconds, Done done) {
     }
     inFlight_ = true;
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    if (!worker_) worker_ = std::make_unique<BackgroundWorker>(1);
-    worker_->Post([this, url = url_, done = std::move(done)]() mutable {
-        FetchResult result = Fetch(url);
-        world_.mainThread().Post([this, result = std::move(result), done = std::move(done)] {
+    if (!worker_) {
+        channel_ = std::make_shared<Channel>(world_.mainThread());
+        worker_ = std::make_unique<BackgroundWorker>(1);
+    }
+    // The job holds the channel, never this service: it may outlive it.
+    worker_->Post([this, channel = channel_, url = url_, etag = hasFetched_ ? etag_ : std::string(),
+                   deadline = deadline_, done = std::move(done)]() mutable {
+        Result result = RemoteConfigFetch::Run(channel->client, url, etag, deadline);
+        channel->mailbox.Post([this, result = std::move(result), done = std::move(done)] {
             OnFetched(result, done);
         });
     });
 }
 
-void HttpRemoteConfig::OnFetched(const FetchResult& result, Done done) {
+void HttpRemoteConfig::OnFetched(const Result& result, Done done) {
     inFlight_ = false;
     if (result.throttled) {
         info_.throttledEndTime = clock_->Now() + std::chrono::seconds(result.retryAfterSeconds);
@@ -105,7 +113,13 @@ void HttpRemoteConfig::OnFetched(const FetchResult& result, Done done) {
         Fail(FetchFailureReason::Error, result.error, std::move(done));
         return;
     }
-    fetched_ = result.values;
+    if (result.notModified) {
+        Log::Info("Remote configuration unchanged on the server (304)");
+    } else {
+        fetched_ = result.values;
+        etag_ = result.etag;
+    }
+    maxAgeSeconds_ = result.maxAgeSeconds;
     hasFetched_ = true;
     info_.lastFetchStatus = LastFetchStatus::Success;
     info_.lastFetchFailureReason = FetchFailureReason::None;
@@ -122,73 +136,6 @@ std::string HttpRemoteConfig::GetValue(const std::string& key) const {
     if (auto it = active_.find(key); it != active_.end()) return it->second;
     if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
     return {};
-}
-
-// ---- the worker's side ----------------------------------------------------------------------
-
-HttpRemoteConfig::FetchResult HttpRemoteConfig::Fetch(const std::string& url) {
-    FetchResult r;
-    HttpUrl parsed;
-    if (!HttpUrl::Parse(url, parsed, r.error)) return r;
-    httplib::Client client(parsed.origin);
-    client.set_connection_timeout(kTimeoutSeconds, 0);
-    client.set_read_timeout(kTimeoutSeconds, 0);
-    const httplib::Result answer = client.Get(parsed.path, {{"Accept", "application/json"}});
-    if (!answer) {
-        r.error = "no answer (" + httplib::to_string(answer.error()) + ")";
-        return r;
-    }
-    if (answer->status == 429) {
-        r.throttled = true;
-        r.retryAfterSeconds = RetryAfterSeconds(answer->get_header_value("Retry-After"));
-        return r;
-    }
-    if (answer->status != 200) {
-        r.error = "HTTP status " + std::to_string(answer->status);
-        return r;
-    }
-    if (answer->body.size() > kMaxBodyBytes) {
-        r.error = "answer larger than " + std::to_string(kMaxBodyBytes) + " bytes";
-        return r;
-    }
-    r.ok = ParseValues(answer->body, r.values, r.error);
-    return r;
-}
-
-bool HttpRemoteConfig::ParseValues(const std::string& body, std::map<std::string, std::string>& out,
-                                   std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "answer is not JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        error = "answer is not a JSON object";
-        return false;
-    }
-    if (doc.size() > kMaxValues) {
-        error = "answer holds more than " + std::to_string(kMaxValues) + " values";
-        return false;
-    }
-    std::map<std::string, std::string> values;
-    for (const auto& [key, value] : doc.items()) {
-        if (key.empty() || key.size() > kMaxKeyLength) {
-            error = "answer holds an empty or overlong key";
-            return false;
-        }
-        if (!value.is_string()) {
-            error = "value of \"" + key + "\" is not a string";
-            return false;
-        }
-        std::string text = value.get<std::string>();
-        if (text.size() > kMaxValueLength) {
-            error = "value of \"" + key + "\" is too long";
-            return false;
-        }
-        values.emplace(key, std::move(text));
-    }
-    out = std::move(values);
-    return true;
 }
 
 }  // namespace ks

@@ -88,7 +88,13 @@ void LocalAdNetwork::SetSdkKey(const std::string& key) {
 }
 
 void LocalAdNetwork::Initialize() {
-    if (initialized_ || initializing_) return;
+    if (initializing_) return;  // the pending completion reaches every handler subscribed by then
+    if (initialized_) {
+        // A manager made after the first start (a scene reload) subscribed anew and waits for
+        // this answer to set up its formats: every call completes, as a real SDK's does.
+        Deliver([this] { sdkInitialized.Raise(GetSdkConfiguration()); });
+        return;
+    }
     initializing_ = true;
     if (!hasKey_) Log::Warning("Ad SDK key is missing or malformed; running the local ad network");
     Deliver([this] {

@@ -3,12 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
 #include "platform/services/BackgroundWorker.h"
+#include "platform/services/ClientInfo.h"
+#include "platform/services/EventQueue.h"
 #include "platform/services/EventUploader.h"
+#include "platform/services/MainThreadMailbox.h"
 #include "platform/services/WallClock.h"
 
 namespace ks {
@@ -30,12 +34,16 @@ bool FolderWritable(const std::string& dir) {
 
 }  // namespace
 
-LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
-    : world_(world), clock_(&clock) {}
+LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock,
+                               const Reachability& reachability)
+    : world_(world), clock_(&clock), reachability_(reachability) {}
 
 LocalAnalytics::~LocalAnalytics() {
+    if (checkerMailbox_) checkerMailbox_->Close();
     checker_.reset();
     uploader_.reset();
+    if (queue_) queue_->Close();
+    queue_.reset();
     if (file_) std::fclose(file_);
 }
 
@@ -46,13 +54,25 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     file_ = nullptr;
     fileFailed_ = false;
     uploader_.reset();
+    if (queue_) queue_->Close();  // an upload left running must not touch the files any more
+    queue_.reset();
     if (collectorUrl.empty()) return;
     HttpUrl url;
     std::string error;
-    if (HttpUrl::Parse(collectorUrl, url, error))
-        uploader_ = std::make_unique<EventUploader>(std::move(url));
-    else
+    if (!HttpUrl::Parse(collectorUrl, url, error)) {
         Log::Warning("Analytics collector URL refused: " + error);  // the URL is not a secret
+        return;
+    }
+    // What an earlier run left unsent goes first.
+    queue_ = std::make_shared<EventQueue>(dataDir);
+    // A collector on this machine is reached whatever the internet does.
+    const Reachability* reachability = url.IsLoopback() ? nullptr : &reachability_;
+    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_, reachability);
+}
+
+void LocalAnalytics::SetIdentity(const AnalyticsIdentity& identity) {
+    if (identity_.valid() || !identity.valid()) return;
+    identity_ = identity;
 }
 
 std::string LocalAnalytics::filePath() const {
@@ -81,11 +101,14 @@ void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus
             world_.time().frameCount() + 1);
         return;
     }
-    if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);
+    if (!checker_) {
+        checker_ = std::make_unique<BackgroundWorker>(4);
+        checkerMailbox_ = std::make_shared<MainThreadMailbox>(queue);
+    }
     // The folder check touches the disk, so it runs off the main thread.
-    checker_->Post([dir, urlOk, done = std::move(done), &queue]() mutable {
+    checker_->Post([dir, urlOk, done = std::move(done), mailbox = checkerMailbox_]() mutable {
         const DependencyStatus status = CheckStatus(dir, urlOk);
-        queue.Post([done = std::move(done), status] {
+        mailbox->Post([done = std::move(done), status] {
             if (done) done(status);
         });
     });
@@ -105,10 +128,33 @@ void LocalAnalytics::LogEvent(const std::string& name) {
     recentNames_.push_back(name);
     if (recentNames_.size() > kMaxRecentNames) recentNames_.pop_front();
 
-    const double seconds = std::chrono::duration<double>(clock_->Now().time_since_epoch()).count();
-    const std::string line = nlohmann::json{{"name", name}, {"time", seconds}}.dump();
+    const std::string line = EventLine(name);
     WriteLine(line);
-    if (uploader_) uploader_->Enqueue(line);
+    if (queue_) {
+        queue_->Append(line);
+        uploader_->Notify();
+    }
+}
+
+std::string LocalAnalytics::EventLine(const std::string& name) {
+    // A run whose game set no identity still sends ids that never repeat.
+    if (!identity_.valid())
+        identity_ = {
+            AnalyticsIdentity::InstallText((static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                           std::random_device{}()),
+            1};
+    ++seq_;
+    const double seconds = std::chrono::duration<double>(clock_->Now().time_since_epoch()).count();
+    return nlohmann::json{{"id", identity_.install + "-" + std::to_string(identity_.session) + "-" +
+                                     std::to_string(seq_)},
+                          {"install", identity_.install},
+                          {"session", identity_.session},
+                          {"seq", seq_},
+                          {"name", name},
+                          {"time", seconds},
+                          {"version", ClientInfo::kGameVersion},
+                          {"platform", ClientInfo::Platform()}}
+        .dump();
 }
 
 void LocalAnalytics::WriteLine(const std::string& line) {
@@ -135,8 +181,8 @@ std::vector<std::string> LocalAnalytics::TakeRecentNames() {
     return names;
 }
 
-void LocalAnalytics::WaitForUploads() {
-    if (uploader_) uploader_->WaitIdle();
+bool LocalAnalytics::WaitForUploads(std::chrono::milliseconds timeout) {
+    return !uploader_ || uploader_->WaitEmpty(timeout);
 }
 
 }  // namespace ks

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
 #include "platform/log/Log.h"
 
@@ -46,17 +43,17 @@ bool SyncFolder(const std::string& dir) {
     return ok;
 }
 
-bool IsInt32(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= std::numeric_limits<int32_t>::max();
-    if (!v.is_number_integer()) return false;
-    int64_t i = v.get<int64_t>();
-    return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
-}
+constexpr size_t kMaxValueWarnings = 16;  // one line each; a summary line after them
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string dataDir) : dir_(std::move(dataDir)) {
+SettingsStore::SettingsStore(std::string dataDir, SettingsStoreOptions options)
+    : dir_(std::move(dataDir)), options_(std::move(options)) {
     if (persistent()) Load();
+}
+
+SettingsStore::~SettingsStore() {
+    Flush();
 }
 
 std::string SettingsStore::ResolveDataDir(const std::string& flagValue) {
@@ -71,7 +68,7 @@ std::string SettingsStore::ResolveDataDir(const std::string& flagValue) {
 }
 
 std::string SettingsStore::filePath() const {
-    return dir_ + "/" + kFileName;
+    return dir_ + "/" + options_.fileName;
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -81,40 +78,57 @@ void SettingsStore::Load() {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (st.type() == fs::file_type::not_found) return;  // a fresh install
-    if (ec || st.type() != fs::file_type::regular) {
-        Log::Warning("Settings: cannot read " + path + (ec ? ": " + ec.message() : "") +
-                     "; starting empty");
+    if (ec) {
+        Unreadable(ec.message());
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning("Settings: cannot open " + path + ": " + ErrnoText() + "; starting empty");
+    if (st.type() != fs::file_type::regular) {
+        Unreadable("it is not a regular file");
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        SetAside("it is not valid JSON");
-        return;
+    SettingsReader reader(options_.knownKeys, options_.limits);
+    SettingsContents contents;
+    std::string error;
+    switch (reader.Read(path, contents, error)) {
+        case SettingsReadResult::Ok:
+            Adopt(std::move(contents));
+            return;
+        case SettingsReadResult::NotJson:
+            SetAside("it is not valid JSON");
+            return;
+        case SettingsReadResult::NotAnObject:
+            SetAside("it does not hold a JSON object");
+            return;
+        case SettingsReadResult::CannotRead:
+            Unreadable(error);
+            return;
     }
-    if (!doc.is_object()) {
-        SetAside("it does not hold a JSON object");
-        return;
-    }
-    Adopt(doc);
 }
 
-void SettingsStore::Adopt(const nlohmann::json& doc) {
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (IsInt32(it.value())) {
-            values_[it.key()] = static_cast<int32_t>(it.value().get<int64_t>());
-        } else {
-            Log::Warning("Settings: the value of '" + it.key() +
-                         "' is not a 32-bit integer; it reads as absent");
-            unreadable_[it.key()] = it.value();
-        }
-    }
+void SettingsStore::Adopt(SettingsContents contents) {
+    values_ = std::move(contents.values);
+    unreadable_ = std::move(contents.unreadable);
+    const size_t odd = contents.notInt32.size();
+    for (size_t i = 0; i < odd && i < kMaxValueWarnings; ++i)
+        Log::Warning("Settings: the value of '" + contents.notInt32[i] +
+                     "' is not a 32-bit integer; it reads as absent");
+    if (odd > kMaxValueWarnings)
+        Log::Warning("Settings: " + std::to_string(odd - kMaxValueWarnings) +
+                     " more values are not 32-bit integers; they read as absent");
+    if (contents.dropped > 0)
+        Log::Warning("Settings: " + std::to_string(contents.dropped) + " entries of " + filePath() +
+                     " beyond the kept size (" + std::to_string(options_.limits.maxOtherEntries) +
+                     " other entries, " + std::to_string(options_.limits.maxOtherBytes / 1024) +
+                     " KB, nesting " + std::to_string(options_.limits.maxDepth) +
+                     ") are dropped; the next save leaves them out");
+}
+
+// A file that is there but cannot be read (no permission, an I/O error, too many open files)
+// may hold a season and coins worth keeping: it is never written over in this run.
+void SettingsStore::Unreadable(const std::string& reason) {
+    Log::Warning("Settings: cannot read " + filePath() + ": " + reason +
+                 "; running on defaults without saving");
+    writable_ = false;
 }
 
 // The damaged file is kept for inspection before the next write replaces it.
@@ -150,7 +164,7 @@ bool SettingsStore::SetInt(std::string_view key, int value) {
     else
         it->second = value;
     unreadable_.erase(std::string(key));
-    return Save();
+    return Changed();
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
@@ -158,6 +172,23 @@ bool SettingsStore::DeleteKey(std::string_view key) {
     size_t dropped = unreadable_.erase(std::string(key));
     if (it == values_.end() && dropped == 0) return true;
     if (it != values_.end()) values_.erase(it);
+    return Changed();
+}
+
+bool SettingsStore::Changed() {
+    if (!deferred_) return Save();
+    dirty_ = true;
+    return !persistent() || writable_;
+}
+
+void SettingsStore::SetDeferred(bool deferred) {
+    deferred_ = deferred;
+    if (!deferred_) Flush();
+}
+
+bool SettingsStore::Flush() {
+    if (!dirty_) return true;
+    dirty_ = false;  // a failed write warns once; the next change tries again
     return Save();
 }
 

@@ -13,6 +13,7 @@ KS_REFLECT(Canvas) {
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.Field("sortingOrder", &Canvas::sortingOrder);
+    t.Field("textScale", &Canvas::textScale);
     t.Property("scaleFactor", &Canvas::scaleFactor);
     t.Property("size", &Canvas::size);
 }

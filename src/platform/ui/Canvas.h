@@ -18,6 +18,9 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0;
     // Canvases with a higher order draw later, on top, and are hit first.
     int sortingOrder = 0;
+    // Labels under this canvas are drawn this many times their font size (the player's large
+    // text), each shrunk back only as far as it needs to stay inside its own rectangle.
+    float textScale = 1;
 
     // Screen pixels per canvas unit.
     [[nodiscard]] float scaleFactor() const;

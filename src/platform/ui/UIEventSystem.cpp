@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -84,7 +85,7 @@ bool UIEventSystem::HitNode(GameObject& node, Vec2 screenPixels, Hit& hit) const
     return true;
 }
 
-UIEventSystem::Hit UIEventSystem::Raycast(Vec2 screenPixels) {
+void UIEventSystem::SortCanvases() {
     sorted_.clear();
     for (const auto& c : canvases_)
         if (Canvas* canvas = c.get(); canvas && canvas->isActiveAndEnabled())
@@ -93,6 +94,10 @@ UIEventSystem::Hit UIEventSystem::Raycast(Vec2 screenPixels) {
     std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
+}
+
+UIEventSystem::Hit UIEventSystem::Raycast(Vec2 screenPixels) {
+    SortCanvases();
     Hit hit;
     for (size_t i = sorted_.size(); i-- > 0;)
         if (HitNode(sorted_[i]->gameObject(), screenPixels, hit)) break;
@@ -114,9 +119,57 @@ bool UIEventSystem::Press(Vec2 screenPixels) {
     return false;
 }
 
+namespace {
+
+// The last group met in drawing order: children after their parent, later siblings after
+// earlier ones.
+void LastGroup(GameObject& node, FocusGroup*& last) {
+    if (!node.activeInHierarchy()) return;
+    if (auto* g = node.GetComponent<FocusGroup>(); g && g->enabled()) last = g;
+    for (size_t i = 0; i < node.ChildCount(); ++i) LastGroup(node.ChildAt(i), last);
+}
+
+}  // namespace
+
+FocusGroup* UIEventSystem::TopFocusGroup() {
+    SortCanvases();
+    FocusGroup* last = nullptr;
+    for (Canvas* canvas : sorted_) LastGroup(canvas->gameObject(), last);
+    return last;
+}
+
+void UIEventSystem::RouteKeys(Input& input) {
+    const bool tap = input.GetActionDown(Action::Tap);
+    const bool back = input.GetActionDown(Action::FocusPrevious);
+    const bool next = input.GetActionDown(Action::FocusNext);
+    const bool pause = input.GetActionDown(Action::Pause);
+    if (!tap && !back && !next && !pause) return;
+    FocusGroup* group = TopFocusGroup();
+    if (!group) return;
+    // A group shown takes the focus moves whether or not it has a button to move to, so the
+    // arrows never steer or jump behind an open popup.
+    if (back || next) {
+        group->Move(next ? 1 : -1);
+        input.TakeAction(Action::FocusPrevious);
+        input.TakeAction(Action::FocusNext);
+        input.TakeAction(Action::JumpLeft);
+        input.TakeAction(Action::JumpRight);
+    }
+    if (pause && group->Cancel()) input.TakeAction(Action::Pause);
+    if (!tap) return;
+    // The focused button takes the tap only where a press on its centre would reach it.
+    Button* focused = group->Focused();
+    auto* rect = focused ? focused->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    const Rect r = rect->screenRect();
+    if (Raycast((r.min + r.max) * 0.5f).control != focused) return;
+    if (group->Submit()) input.TakeAction(Action::Tap);
+}
+
 void UIEventSystem::OnFrameStart(World&) {
-    const Input* input = world_.FindService<Input>();
+    Input* input = world_.FindService<Input>();
     if (!input) return;
+    RouteKeys(*input);
     if (input->GetPointerDown()) {
         if (Joystick* j = dragging_.get()) j->OnPointerUp();  // released between frames
         dragging_.reset();

@@ -1,7 +1,8 @@
 // UIEventSystem: delivers pointer presses to the UI. Each frame, before anything else runs, a
 // press is hit-tested against the canvases from the topmost element down; the first raycast
 // target it lands on takes it, and the nearest control at or above that element (a button, a
-// toggle, the joystick) receives it if it is active and interactable.
+// toggle, the joystick) receives it if it is active and interactable. The keyboard's and the
+// gamepad's Tap, focus moves and Pause go to the topmost focus group shown (FocusGroup).
 #pragma once
 
 #include <vector>
@@ -12,8 +13,10 @@
 
 namespace ks {
 
+class Input;
 class Canvas;
 class Component;
+class FocusGroup;
 class Joystick;
 
 class UIEventSystem : public WorldService {
@@ -29,6 +32,8 @@ class UIEventSystem : public WorldService {
     [[nodiscard]] Hit Raycast(Vec2 screenPixels);
     // Presses at a point as a tap would; true when a control took it.
     bool Press(Vec2 screenPixels);
+    // The focus group drawn last among those shown, or null.
+    [[nodiscard]] FocusGroup* TopFocusGroup();
 
     void OnFrameStart(World& world) override;
     void OnSceneUnload(World& world) override;
@@ -40,6 +45,9 @@ class UIEventSystem : public WorldService {
   private:
     bool HitNode(GameObject& node, Vec2 screenPixels, Hit& hit) const;
     [[nodiscard]] static Component* ControlAtOrAbove(GameObject& node);
+    void SortCanvases();
+    // Hands this frame's Tap, focus moves and Pause to the topmost focus group.
+    void RouteKeys(Input& input);
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;

@@ -385,7 +385,14 @@ TEST_F(GlassBridgeTest, TheTimeOutKillsTheFirstContestantsOfTheListAndNoOthers) 
         EXPECT_EQ(ch->isTempDeath, i < 3) << "contestant " << i;
     }
     EXPECT_TRUE(gm->isGameOver);
-    EXPECT_TRUE(b.controls->activeSelf());  // the controls stay as they are
+    // Play is over: the controls are gone and a press takes no jump.
+    EXPECT_FALSE(b.controls->activeSelf());
+    const Vec3 standing = player->transform().position();
+    c->Jump(0);
+    c->Jump(1);
+    tw.Seconds(1.0);
+    EXPECT_FALSE(c->isJumping);
+    EXPECT_EQ(player->transform().position(), standing);
 }
 
 TEST_F(GlassBridgeTest, ASecondVisitStartsAtTheFirstPairWithEveryPanelBack) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CandySceneFixture.h"
 #include "audiofx/SoundManager.h"
 #include "characters/CharacterManager.h"
 #include "content/GameScene.h"
@@ -27,68 +28,10 @@
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
+namespace candytest {
 namespace {
 
 using ks::Vec3;
-
-class CandyScene : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        LoadGameScene(tw.world(), launch);
-        tw.Frames(3);
-        gm = GameManager::Instance.get();
-        ASSERT_NE(gm, nullptr);
-        // Win the light mode and go on to the candy mode.
-        gm->ShowWin();
-        tw.Seconds(gm->delayShowWin + 0.1);
-        gm->NextMatch();
-        tw.Frames(5);
-        ASSERT_EQ(gm->modeIndex, 1);
-        ks::GameObject* mode = gm->currentModeObj.get();
-        ASSERT_NE(mode, nullptr);
-        c = mode->GetComponentInChildren<CandyCutController>();
-        ASSERT_NE(c, nullptr);
-        popup = &gm->selectCandy->gameObject();
-        overlay = popup->ParentObject()->GetComponent<ks::Image>();
-    }
-    // The tutorial tap opens the choice.
-    void OpenChoice() {
-        gm->StartGameFromTut();
-        tw.Frames(2);
-    }
-    ks::Button* CandyButton(const std::string& name) {
-        for (size_t i = 0; i < popup->ChildCount(); ++i)
-            if (popup->ChildAt(i).name() == name)
-                return popup->ChildAt(i).GetComponent<ks::Button>();
-        return nullptr;
-    }
-    std::vector<Candy*> Candies() {
-        std::vector<Candy*> out;
-        c->gameObject().GetComponentsInChildren<Candy>(out);
-        return out;
-    }
-    // Popup closing, camera move, outline and needle: the cut is under way.
-    void ChooseAndWaitForTheCut(const std::string& name) {
-        OpenChoice();
-        ASSERT_TRUE(CandyButton(name)->Click());
-        tw.Seconds(0.3 + 2.0 + 1.0 + 1.0 + 0.1);
-        ASSERT_TRUE(c->isStarted);
-    }
-    void Tap() {
-        auto& input = tw->Service<ks::Input>();
-        input.SetPointer(true, {540, 640});
-        tw.Frame();
-        input.SetPointer(false, {540, 640});
-        tw.Frame();
-    }
-
-    ks::test::TestWorld tw{3};
-    GameLaunch launch;
-    GameManager* gm = nullptr;
-    CandyCutController* c = nullptr;
-    ks::GameObject* popup = nullptr;
-    ks::Image* overlay = nullptr;
-};
 
 TEST_F(CandyScene, TheChoiceDimsTheScreenAndTheCutFollowsTheCameraMove) {
     EXPECT_FALSE(overlay->raycastTarget) << "clear and click-through before the choice";
@@ -229,3 +172,4 @@ TEST_F(CandyScene, FranticTappingBreaksTheCandyAndLoses) {
 }
 
 }  // namespace
+}  // namespace candytest

@@ -103,6 +103,52 @@ TEST(AudioMixerTest, HeadlessFramesReachTheOutputAtFrameRate) {
     EXPECT_FLOAT_EQ(raw->peak(), 0.2f);
 }
 
+// An output that hears nothing gets no mix, but its clock and every source move exactly as
+// under a measuring one: one-shots end in the same frame, loops and pitches sit at the same
+// play position frame after frame.
+TEST(AudioMixerTest, AnUnheardOutputMixesNothingAndSourcesKeepTheirTime) {
+    struct Voice {
+        size_t frames;
+        bool loop;
+        float pitch;
+    };
+    const std::vector<Voice> voices = {
+        {24000, false, 1}, {7001, true, 1}, {30000, false, 1.37f}, {999, true, 0.61f}};
+    test::TestWorld heard;
+    test::TestWorld unheard;
+    auto measuring = std::make_unique<NullAudioOutput>();
+    NullAudioOutput* heardOut = measuring.get();
+    heard->Service<AudioMixer>().SetOutput(std::move(measuring));
+    auto silent = std::make_unique<NullAudioOutput>(48000, false);
+    NullAudioOutput* unheardOut = silent.get();
+    unheard->Service<AudioMixer>().SetOutput(std::move(silent));
+    std::vector<AudioSource*> a, b;
+    for (const Voice& v : voices) {
+        a.push_back(Source(heard, Constant(0.2f, v.frames), 1, v.loop));
+        b.push_back(Source(unheard, Constant(0.2f, v.frames), 1, v.loop));
+        a.back()->SetPitch(v.pitch);
+        b.back()->SetPitch(v.pitch);
+        a.back()->Play();
+        b.back()->Play();
+    }
+    for (int frame = 0; frame < 90; ++frame) {
+        heard.Frames(1);
+        unheard.Frames(1);
+        for (size_t i = 0; i < voices.size(); ++i) {
+            ASSERT_EQ(a[i]->isPlaying(), b[i]->isPlaying()) << "voice " << i << " frame " << frame;
+            ASSERT_EQ(a[i]->positionFrames(), b[i]->positionFrames())
+                << "voice " << i << " frame " << frame;
+        }
+    }
+    EXPECT_FALSE(b[0]->isPlaying()) << "the half-second one-shot ended";
+    EXPECT_TRUE(b[1]->isPlaying()) << "a loop plays on";
+    EXPECT_EQ(unheardOut->framesWritten(), heardOut->framesWritten());
+    EXPECT_EQ(unheardOut->framesWritten(), 72000u);
+    EXPECT_FLOAT_EQ(heardOut->peak(), 0.8f);
+    EXPECT_EQ(unheardOut->peak(), 0.0f);
+    EXPECT_EQ(unheard->Service<AudioMixer>().lastMixFrames(), 0u) << "nothing was mixed";
+}
+
 TEST(AudioMixerTest, BadValuesAreRefused) {
     test::TestWorld tw;
     auto* s = Source(tw, nullptr, 1);

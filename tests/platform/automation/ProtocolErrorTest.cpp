@@ -87,6 +87,11 @@ const BadLine kBadLines[] = {
     {R"({"op":"find"})", "give 'name' and/or 'component'"},
     {R"({"op":"find","name":4})", "'name' must be a string"},
     {R"({"op":"log","level":"loud"})", "'level' must be one of debug, info, warning, error"},
+    // Finite as a double, infinite as the float the field holds.
+    {R"({"op":"set","path":"Scene/Probe","field":"position","value":[1e39,0,0]})",
+     "within the range of a 32-bit float"},
+    {R"({"op":"set","path":"Scene/Probe","component":"Probe","field":"offset","value":[0,-1e39,0]})",
+     "within the range of a 32-bit float"},
 };
 
 // Everything a bad line could disturb: every reflected field of every object, the objects' own
@@ -141,6 +146,31 @@ TEST_P(ProtocolErrors, AnswerNamesTheFaultAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadLines, ProtocolErrors, ::testing::ValuesIn(kBadLines));
+
+// A name from a huge line comes back cut in its error, never whole.
+TEST(ProtocolErrors, HugeNamesAreCutInTheirAnswers) {
+    TestWorld tw;
+    int clicks = 0;
+    tw.world().LoadScene("Probe", [&](World& w) { BuildProbeScene(w, &clicks); });
+    ControlProtocol protocol(tw.world());
+    const std::string huge(1 << 20, 'x');
+    const std::string lines[] = {
+        Json{{"op", huge}}.dump(),
+        Json{{"op", "get"}, {"path", huge}, {"field", "count"}}.dump(),
+        Json{{"op", "get"}, {"path", "Scene/Probe"}, {"field", huge}}.dump(),
+        Json{{"op", "key"}, {"key", huge}, {"phase", "down"}}.dump(),
+        Json{{"op", "key"}, {"key", "Q"}, {"phase", huge}}.dump(),
+    };
+    for (const std::string& line : lines) {
+        const std::string answer = protocol.Handle(line);
+        EXPECT_LT(answer.size(), 400u) << answer.substr(0, 200);
+        const Json parsed = Json::parse(answer);
+        EXPECT_EQ(parsed["ok"], false);
+        EXPECT_NE(parsed["error"].get<std::string>().find("xxx... (1048576 bytes)"),
+                  std::string::npos)
+            << parsed["error"];
+    }
+}
 
 }  // namespace
 }  // namespace ks::test

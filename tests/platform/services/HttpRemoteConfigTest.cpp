@@ -6,6 +6,7 @@
 
 #include "TestHttpServer.h"
 #include "platform/services/HttpRemoteConfig.h"
+#include "platform/services/RemoteConfigFetch.h"
 #include "platform/services/Services.h"
 #include "platform/services/WallClock.h"
 
@@ -17,6 +18,8 @@ struct Answer {
     int status = 200;
     std::string body;
     std::string retryAfter;
+    std::string contentType = "application/json";
+    std::string location;
 };
 
 struct RemoteFixture {
@@ -27,7 +30,9 @@ struct RemoteFixture {
                                 res.status = answer.status;
                                 if (!answer.retryAfter.empty())
                                     res.set_header("Retry-After", answer.retryAfter);
-                                res.set_content(answer.body, "application/json");
+                                if (!answer.location.empty())
+                                    res.set_header("Location", answer.location);
+                                res.set_content(answer.body, answer.contentType);
                             });
         ServiceSettings s;
         if (withUrl) s.remoteConfigUrl = server.Url("/config");
@@ -118,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NotJson", {200, "MaxLoseNumber=5", ""}, true},
                       BadCase{"NotAnObject", {200, R"(["5"])", ""}, true},
                       BadCase{"NumberValue", {200, R"({"MaxLoseNumber":5})", ""}, true},
-                      BadCase{"ServerError", {500, "", ""}, true}),
+                      BadCase{"ServerError", {500, "", ""}, true},
+                      BadCase{"NotFound", {404, R"({"MaxLoseNumber":"5"})", ""}, true},
+                      BadCase{"Unavailable", {503, R"({"MaxLoseNumber":"5"})", ""}, true},
+                      BadCase{"HtmlPage", {200, R"({"MaxLoseNumber":"5"})", "", "text/html"}, true},
+                      BadCase{"RedirectLoop", {302, "", "", "text/plain", "/config"}, true},
+                      BadCase{"RedirectNowhere", {301, "", "", "text/plain", ""}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpRemoteConfig, ParseValuesAcceptsOnlyAnObjectOfStrings) {
@@ -133,7 +143,7 @@ TEST(HttpRemoteConfig, ParseValuesAcceptsOnlyAnObjectOfStrings) {
     for (const Case& c : cases) {
         std::map<std::string, std::string> out;
         std::string error;
-        EXPECT_EQ(HttpRemoteConfig::ParseValues(c.body, out, error), c.ok) << c.body;
+        EXPECT_EQ(RemoteConfigFetch::ParseValues(c.body, out, error), c.ok) << c.body;
         EXPECT_EQ(error.empty(), c.ok) << c.body;
     }
 }

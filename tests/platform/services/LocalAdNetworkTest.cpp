@@ -92,9 +92,13 @@ TEST(LocalAdNetwork, InitialisesInALaterFrameNotInsideTheCall) {
     tw.Frame();
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(ads.IsInitialized());
-    ads.Initialize();  // a second call changes nothing
-    tw.Frames(3);
+    // A second call (a reloaded scene's manager) is answered too, again in a later frame, so
+    // that a manager subscribed after the first start learns the state.
+    ads.Initialize();
     EXPECT_EQ(raised, 1);
+    tw.Frames(3);
+    EXPECT_EQ(raised, 2);
+    EXPECT_TRUE(ads.IsInitialized());
 }
 
 TEST(LocalAdNetwork, LoadBeforeInitialisationFailsNotInitialized) {

@@ -2,16 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestHttpServer.h"
-#include "platform/services/EventUploader.h"
+#include "platform/services/ClientInfo.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 
@@ -75,26 +75,47 @@ TEST(LocalAnalytics, WritesEventsAsJsonLinesInOrder) {
     fs::remove_all(dir);
 }
 
-TEST(LocalAnalytics, CollectorReceivesEventsInOrder) {
+TEST(LocalAnalytics, CollectorReceivesEventsInOrderWithTheirFields) {
     test::TestHttpServer server;
     std::mutex mutex;
-    Names received;
+    std::vector<nlohmann::json> received;
     server.server().Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
-        received.push_back(nlohmann::json::parse(req.body).at("name").get<std::string>());
+        std::istringstream lines(req.body);
+        for (std::string line; std::getline(lines, line);)
+            received.push_back(nlohmann::json::parse(line));
         res.status = 204;
     });
-    AnalyticsFixture f("", server.Url("/collect"));
+    const fs::path dir = FreshDir("collect");
+    AnalyticsFixture f(dir.string(), server.Url("/collect"));
     ASSERT_EQ(f.Check(), DependencyStatus::Available);
+    f.analytics().SetIdentity({"00000000000000ab", 7});
     Names sent;
     for (int round = 0; round < 4; ++round)
         for (const std::string& n : kNames) {
             f.analytics().LogEvent(n);
             sent.push_back(n);
         }
-    f.analytics().WaitForUploads();
+    ASSERT_TRUE(f.analytics().WaitForUploads());
     std::lock_guard lock(mutex);
-    EXPECT_EQ(received, sent);
+    ASSERT_EQ(received.size(), sent.size());
+    // The collector's rows are the lines of the player's own file, field for field.
+    std::ifstream in(dir / LocalAnalytics::kFileName);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const nlohmann::json& e = received[i];
+        EXPECT_EQ(e.at("name"), sent[i]);
+        EXPECT_EQ(e.at("id"), "00000000000000ab-7-" + std::to_string(i + 1));
+        EXPECT_EQ(e.at("install"), "00000000000000ab");
+        EXPECT_EQ(e.at("session"), 7);
+        EXPECT_EQ(e.at("seq"), i + 1);
+        EXPECT_EQ(e.at("version"), ClientInfo::kGameVersion);
+        EXPECT_EQ(e.at("platform"), ClientInfo::Platform());
+        EXPECT_TRUE(e.at("time").is_number());
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(nlohmann::json::parse(line), e);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(LocalAnalytics, DependencyStatusNamesWhatIsMissing) {
@@ -124,52 +145,6 @@ TEST(LocalAnalytics, DependencyStatusNamesWhatIsMissing) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "made"));
     fs::remove_all(dir);
-}
-
-TEST(EventUploader, FullQueueDropsTheOldestAndCountsThem) {
-    test::TestHttpServer server;
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool firstArrived = false;
-    bool release = false;
-    Names received;
-    server.server().Post("/c", [&](const httplib::Request& req, httplib::Response& res) {
-        std::unique_lock lock(mutex);
-        received.push_back(req.body);
-        firstArrived = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });  // holds the worker on the first line
-        res.status = 200;
-    });
-    HttpUrl url;
-    std::string error;
-    ASSERT_TRUE(HttpUrl::Parse(server.Url("/c"), url, error));
-    Log::ClearCapture();
-    {
-        EventUploader uploader(url);
-        uploader.Enqueue("0");
-        {
-            std::unique_lock lock(mutex);
-            cv.wait(lock, [&] { return firstArrived; });
-        }
-        const size_t extra = 3;
-        for (size_t i = 1; i <= EventUploader::kQueueCapacity + extra; ++i)
-            uploader.Enqueue(std::to_string(i));
-        EXPECT_EQ(uploader.dropped(), extra);
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        cv.notify_all();
-        uploader.WaitIdle();
-        EXPECT_EQ(uploader.failed(), 0u);
-    }
-    Names expected{"0"};
-    for (size_t i = 4; i <= EventUploader::kQueueCapacity + 3; ++i)
-        expected.push_back(std::to_string(i));
-    EXPECT_EQ(received, expected);
-    EXPECT_TRUE(test::TestWorld::Logged(
-        "Analytics upload queue full: dropped the oldest event (3 dropped so far)"));
 }
 
 }  // namespace

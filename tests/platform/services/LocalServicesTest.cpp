@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -69,6 +70,49 @@ TEST(LocalReviewService, WindowFlowWaitsForTheRatingDialog) {
     EXPECT_EQ(run.launched, ReviewErrorCode::NoError);
     EXPECT_EQ(review.lastRating(), 4);
     EXPECT_FALSE(review.DismissDialog(5));
+}
+
+class FixedClock final : public WallClock {
+  public:
+    TimePoint now = TimePoint(std::chrono::hours(24 * 20000));
+    [[nodiscard]] TimePoint Now() const override { return now; }
+    [[nodiscard]] std::string FormatLocal(TimePoint) const override { return {}; }
+};
+
+// Requests and launches one flow; whether it completed without error.
+bool RequestAndLaunch(test::TestWorld& tw, LocalReviewService& review) {
+    ReviewRun run;
+    Request(review, run);
+    tw.Frame();
+    review.LaunchReviewFlow(run.ticket, [&run](ReviewErrorCode e) { run.launched = e; });
+    tw.Frame();
+    return run.launched == ReviewErrorCode::NoError;
+}
+
+// The game asks at every NEXT after the first season; the service shows the dialog as a store
+// would: once a run and three times in any 365 days, counted across runs in the data folder.
+TEST(LocalReviewService, QuotaAllowsOneDialogARunAndThreeAYear) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("ks-review-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    FixedClock clock;
+    test::TestWorld tw;
+    // Each run: three requests; the number of dialogs shown.
+    auto run = [&] {
+        LocalReviewService review(tw.world());
+        review.KeepQuotaIn(dir.string(), clock);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(RequestAndLaunch(tw, review));
+        return review.launches();
+    };
+    EXPECT_EQ(run(), 1);
+    clock.now += std::chrono::hours(24 * 30);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(run(), 0) << "three in a year";
+    clock.now += std::chrono::hours(24 * 340);  // the first one is over a year old now
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(run(), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimulatedWallClock, StartsAtItsDateAndFollowsUnscaledTime) {

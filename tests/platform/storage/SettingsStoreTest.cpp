@@ -2,6 +2,9 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -189,8 +192,125 @@ TEST_F(SettingsStoreTest, ServiceOpensThePersistedStore) {
     EXPECT_FALSE(service.store().persistent());
     service.Open(Dir());
     service.store().SetInt("CurrentCoin", 1000);
+    service.store().SetInt("Season", 2);
     EXPECT_EQ(&tw->Service<SettingsService>(), &service);
-    EXPECT_EQ(SettingsStore(Dir()).GetInt("CurrentCoin", 0), 1000);
+    // The changes of a frame land together at its end.
+    EXPECT_FALSE(fs::exists(File()));
+    tw.Frame();
+    SettingsStore reread(Dir());
+    EXPECT_EQ(reread.GetInt("CurrentCoin", 0), 1000);
+    EXPECT_EQ(reread.GetInt("Season", 0), 2);
+}
+
+TEST_F(SettingsStoreTest, DeferredChangesWaitForOneFlushAndLandOnDestruction) {
+    {
+        SettingsStore store(Dir());
+        store.SetDeferred(true);
+        EXPECT_TRUE(store.SetInt("CurrentCoin", 3000));
+        EXPECT_TRUE(store.SetInt("Season", 5));
+        EXPECT_FALSE(fs::exists(File()));
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(nlohmann::json::parse(Read(File())),
+                  nlohmann::json::parse(R"({"CurrentCoin":3000,"Season":5})"));
+        store.SetInt("Season", 6);
+    }
+    EXPECT_EQ(SettingsStore(Dir()).GetInt("Season", 0), 6);
+}
+
+// However deep a file nests, it is read (the deep entry left out) or set aside; the start never
+// overflows the stack.
+TEST_F(SettingsStoreTest, DeepNestingIsReadOrSetAsideWithoutCrashing) {
+    constexpr int kDepth = 50000;
+    const std::string open(kDepth, '['), close(kDepth, ']');
+    const std::string objects = [&] {
+        std::string t;
+        for (int i = 0; i < kDepth; ++i) t += "{\"a\":";
+        t += "1";
+        t += std::string(kDepth, '}');
+        return t;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"deep array entry", R"({"Season":4,"deep":)" + open + close + R"(,"CurrentCoin":2000})",
+         false},
+        {"deep object entry", R"({"Season":4,"deep":)" + objects + R"(,"CurrentCoin":2000})",
+         false},
+        {"deep top level", open + close, true},
+        {"deep and broken", R"({"Season":4,"deep":)" + open, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove(File() + ".corrupt");
+        WriteFile(c.text);
+        SettingsStore store(Dir());
+        EXPECT_EQ(fs::exists(File() + ".corrupt"), c.setAside) << c.name;
+        if (c.setAside) continue;
+        EXPECT_EQ(store.GetInt("Season", 1), 4) << c.name;
+        EXPECT_EQ(store.GetInt("CurrentCoin", 0), 2000) << c.name;
+        EXPECT_FALSE(store.HasKey("deep")) << c.name;
+        store.SetInt("Season", 5);
+        EXPECT_FALSE(nlohmann::json::parse(Read(File())).contains("deep")) << c.name;
+    }
+}
+
+// A bloated file keeps the game's keys and a small budget of others; the next save is small.
+TEST_F(SettingsStoreTest, OtherEntriesBeyondASmallBudgetAreDroppedWithAWarning) {
+    std::string text = "{";
+    for (int i = 0; i < 2000; ++i)
+        text += "\"junk" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"blob\":\"" + std::string(1 << 20, 'x') + "\",";
+    text += "\"Season\":4,\"CurrentCoin\":2000}";
+    WriteFile(text);
+    SettingsStoreOptions options;
+    options.knownKeys = {"Season", "CurrentCoin"};
+    SettingsStore store(Dir(), options);
+    EXPECT_EQ(store.GetInt("Season", 1), 4);
+    EXPECT_EQ(store.GetInt("CurrentCoin", 0), 2000);
+    EXPECT_EQ(store.GetInt("junk0", -1), 0) << "the first others fit the budget";
+    EXPECT_FALSE(store.HasKey("junk1999"));
+    EXPECT_FALSE(store.HasKey("blob"));
+    bool warned = false;
+    for (const auto& l : Log::Peek(LogLevel::Warning))
+        warned = warned || l.text.find("are dropped") != std::string::npos;
+    EXPECT_TRUE(warned);
+    store.SetInt("MusicOn", 1);
+    EXPECT_LT(fs::file_size(File()), 20000u);
+    EXPECT_EQ(SettingsStore(Dir()).GetInt("Season", 1), 4);
+}
+
+// A file that is there but cannot be opened is never written over with defaults. Too many open
+// files stands in for any transient failure (root ignores a mode of 000).
+TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsNeverOverwritten) {
+    const std::string kept = R"({"Season":4,"CurrentCoin":2000})";
+    WriteFile(kept);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit none {
+            3, 3
+        };  // stdin, stdout, stderr: no descriptor left to open
+        if (::setrlimit(RLIMIT_NOFILE, &none) != 0) ::_exit(3);
+        SettingsStore store(Dir());
+        const bool refused = !store.SetInt("Season", 1) && !store.writable();
+        store.Flush();
+        ::_exit(refused && store.GetInt("Season", 0) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(File()), kept);
+    EXPECT_FALSE(fs::exists(File() + ".corrupt"));
+    if (::geteuid() != 0) {
+        fs::permissions(File(), fs::perms::none);
+        SettingsStore store(Dir());
+        EXPECT_FALSE(store.SetInt("Season", 1));
+        fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Read(File()), kept);
+    }
 }
 
 // ---- where the data lives -------------------------------------------------------------------

@@ -26,6 +26,7 @@ struct RaceWatch::Seen {
         bool falling = false;
         bool shot = false;
         bool won = false;
+        bool deadWinner = false;
     };
     std::vector<Flags> flags;
 };
@@ -121,8 +122,9 @@ void RaceWatch::Watch(RaceFigures& f) {
                 f.ruleKeepersShot += 1;
         }
         if (c->isWin && !was.won && bot) f.botsFinished += 1;
-        if (c->isWin && c->isDeath) f.deadWinners += 1;
-        was = {c->isMoving, c->isFalling, c->isTempDeath, c->isWin};
+        const bool deadWinner = c->isWin && c->isDeath;
+        if (deadWinner && !was.deadWinner) f.deadWinners += 1;
+        was = {c->isMoving, c->isFalling, c->isTempDeath, c->isWin, deadWinner};
     }
 }
 

@@ -2,6 +2,12 @@
 // protocol op and --screenshot-after), the picture is of the game's size and shows the light
 // course, bad file names get clear answers, and a run without OpenGL says so and goes on.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +172,62 @@ TEST_F(HeadlessScreenshot, BadFileNamesAreAnsweredAndTheGameGoesOn) {
     ASSERT_TRUE(shot.Load(good, error)) << error;
     EXPECT_EQ(shot.width(), 360);
     EXPECT_EQ(shot.height(), 640);
+}
+
+// Only a plain file is written, through a rename: a FIFO would block the game for good, a link
+// would have its target overwritten, /dev/stdout would put the PNG into the answers.
+TEST_F(HeadlessScreenshot, LinksDevicesAndFifosAreRefusedAndTheirTargetsUntouched) {
+    const std::string fifo = File("pipe.png"), link = File("link.png"), target = File("kept");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(target) << "precious";
+    fs::create_symlink(target, link);
+    const ProgramRun run = KnockoutBinary::Run(
+        "--headless --control --screen 360x640",
+        ShotLine(fifo) + ShotLine(link) + ShotLine("/dev/stdout") + ShotLine("/dev/null"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto answers = Answers(run.out);  // every line of stdout is an answer
+    ASSERT_EQ(answers.size(), 4u) << run.out;
+    const char* reasons[] = {"not a regular file", "symbolic link", "symbolic link",
+                             "not a regular file"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FALSE(answers[i]["ok"].get<bool>()) << answers[i];
+        EXPECT_NE(answers[i].value("error", "").find(reasons[i]), std::string::npos) << answers[i];
+    }
+    std::ifstream in(target);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "precious");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A write that fails (here the file-size limit, as a full disk would) is an error, and neither
+// the picture nor its temporary file is left behind. A screen beyond 4096 on a side is refused
+// before anything is drawn.
+TEST_F(HeadlessScreenshot, WriteErrorsAndHugeScreensAreAnsweredAsErrors) {
+    const std::string png = File("big.png");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // the child inherits the disposition
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ProgramRun run =
+        KnockoutBinary::Run("--headless --control --screen 360x640", ShotLine(png));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    const auto answers = Answers(run.out);
+    ASSERT_EQ(answers.size(), 1u) << run.out;
+    EXPECT_FALSE(answers[0]["ok"].get<bool>()) << answers[0];
+    EXPECT_NE(answers[0].value("error", "").find("cannot write"), std::string::npos) << answers[0];
+    EXPECT_TRUE(fs::is_empty(dir_)) << "nothing left behind";
+
+    const ProgramRun huge =
+        KnockoutBinary::Run("--headless --control --screen 5000x300", ShotLine(png));
+    const auto refused = Answers(huge.out);
+    ASSERT_EQ(refused.size(), 1u) << huge.out;
+    EXPECT_NE(refused[0].value("error", "").find("larger than a screenshot may be"),
+              std::string::npos)
+        << refused[0];
+    EXPECT_FALSE(fs::exists(png));
 }
 
 TEST_F(HeadlessScreenshot, WithoutOpenGlTheAnswerSaysSoWithOneLogLine) {

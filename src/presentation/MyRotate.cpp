@@ -1,0 +1,10 @@
+#include "presentation/MyRotate.h"
+
+void MyRotate::Update() {
+    transform().RotateSelf(dir * speed);
+}
+
+KS_REFLECT(MyRotate) {
+    t.Field("dir", &MyRotate::dir);
+    t.Field("speed", &MyRotate::speed);
+}
