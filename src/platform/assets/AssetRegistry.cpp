@@ -70,8 +70,12 @@ void AssetRegistry::LoadAsync(std::string_view key, LoadDone done) {
 
 const Template* AssetRegistry::LoadNow(std::string_view key, std::string& error) {
     const std::string k(key);
-    if (const Template* fromFile = FileTemplate(k, error)) return fromFile;
-    if (!error.empty()) return nullptr;
+    std::string refused;
+    if (const Template* fromFile = FileTemplate(k, refused)) return fromFile;
+    if (!refused.empty()) {
+        error = refused;
+        return nullptr;
+    }
     auto it = templates_.find(k);
     if (it == templates_.end()) {
         error = "no template under the key '" + k + "'";

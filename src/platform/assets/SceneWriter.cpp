@@ -262,7 +262,51 @@ void TidyNumbers(Json& j) {
         for (auto& e : j) TidyNumbers(e);
 }
 
+bool IsFlat(const Json& array) {
+    for (const Json& e : array)
+        if (e.is_structured()) return false;
+    return true;
+}
+
+// Two-space indents, one key a line; short arrays of plain values (a position, a colour) stay
+// on one line, so that a change reads as a one-line change.
+void Print(const Json& j, int indent, std::string& out) {
+    const std::string pad(indent + 2, ' ');
+    if (j.is_object() && !j.empty()) {
+        out += "{\n";
+        size_t i = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+            out += pad + Json(it.key()).dump() + ": ";
+            Print(it.value(), indent + 2, out);
+            out += i + 1 < j.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "}";
+    } else if (j.is_array() && !j.empty() && !(IsFlat(j) && j.size() <= 8)) {
+        out += "[\n";
+        for (size_t i = 0; i < j.size(); ++i) {
+            out += pad;
+            Print(j[i], indent + 2, out);
+            out += i + 1 < j.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "]";
+    } else if (j.is_array() && !j.empty()) {
+        out += "[";
+        for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+        out += "]";
+    } else {
+        out += j.dump();
+    }
+}
+
 }  // namespace
+
+std::string SceneFileText(const Json& scene) {
+    Json tidy = scene;
+    TidyNumbers(tidy);
+    std::string text;
+    Print(tidy, 0, text);
+    return text + "\n";
+}
 
 Json WriteScene(World& world, const std::vector<GameObject*>& roots, SaveReport& report) {
     return Writer(world, roots, report).Write();
@@ -275,8 +319,6 @@ Json WriteWholeScene(World& world, SaveReport& report) {
 }
 
 bool SaveSceneFile(const std::string& file, const Json& scene, std::string& error) {
-    Json tidy = scene;
-    TidyNumbers(tidy);
     std::error_code ec;
     const std::filesystem::path path(file);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -288,7 +330,7 @@ bool SaveSceneFile(const std::string& file, const Json& scene, std::string& erro
             error = "cannot write '" + file + "'";
             return false;
         }
-        out << tidy.dump(2) << '\n';
+        out << SceneFileText(scene);
         if (!out) {
             error = "cannot write '" + file + "'";
             return false;

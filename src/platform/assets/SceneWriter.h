@@ -25,8 +25,10 @@ Json WriteScene(World& world, const std::vector<GameObject*>& roots, SaveReport&
 // Every root of the world.
 Json WriteWholeScene(World& world, SaveReport& report);
 
-// Pretty printed with sorted keys; numbers that are floats get their shortest form. False with
-// `error` when the file cannot be written.
+// The file's text: sorted keys, one a line, short arrays on one line, floats in their shortest
+// form.
+std::string SceneFileText(const Json& scene);
+// Writes SceneFileText to `file` (folders made as needed); false with `error` when it cannot.
 bool SaveSceneFile(const std::string& file, const Json& scene, std::string& error);
 
 }  // namespace ks

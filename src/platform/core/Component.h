@@ -48,6 +48,14 @@ class Component : public Object {
     // A copy of this component with every field copied; null when the type cannot be copied.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
+    // The per-frame steps this class has (kHasUpdate, ...): those it or a base class below
+    // Component overrides, read from the class when KS_COMPONENT declares it. A class declared
+    // without the macro is given every step.
+    enum FrameHook : uint8_t { kHasUpdate = 1, kHasLateUpdate = 2, kHasFixedUpdate = 4 };
+    [[nodiscard]] virtual uint8_t FrameHooks() const {
+        return kHasUpdate | kHasLateUpdate | kHasFixedUpdate;
+    }
+
     [[nodiscard]] GameObject& gameObject() const { return *gameObject_; }
     [[nodiscard]] Transform& transform() const;
     [[nodiscard]] World& world() const;
@@ -62,10 +70,10 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The base versions report that a component has no such step, so the loop drops it.
-    virtual void Update() { hooks_ &= ~kHasUpdate; }
-    virtual void LateUpdate() { hooks_ &= ~kHasLateUpdate; }
-    virtual void FixedUpdate() { hooks_ &= ~kHasFixedUpdate; }
+    // Only the steps a class overrides are run (see FrameHooks), so these stay empty.
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -90,17 +98,26 @@ class Component : public Object {
   private:
     friend class World;
     friend class GameObject;
-    enum : uint8_t { kHasUpdate = 1, kHasLateUpdate = 2, kHasFixedUpdate = 4 };
-
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    uint8_t hooks_ = kHasUpdate | kHasLateUpdate | kHasFixedUpdate;
+    bool enabledCalled_ = false;      // OnEnable ran and OnDisable has not yet
     int listSlot_[3] = {-1, -1, -1};  // positions in the world's update lists
 };
+
+// The steps `T` overrides, from the types of its members: `&T::Update` names Component's own
+// version exactly when no class between them overrides it.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Step = void (Component::*)();
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::Update), Step>) hooks |= Component::kHasUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), Step>) hooks |= Component::kHasLateUpdate;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), Step>) hooks |= Component::kHasFixedUpdate;
+    return hooks;
+}
 
 template <class T>
 std::unique_ptr<Component> CloneComponent(const T& source) {

@@ -535,8 +535,16 @@ class TypeBuilder {
         };
         if constexpr (detail::IsRecord<A>::value) {
             slot.recordName = A::StaticType().Name();
+            // Only what differs from a new record: the rest is the record's own default.
             slot.encodeValue = [](const void* asset) {
-                return Codec<A>::Encode(*static_cast<const A*>(asset), CodecContext{});
+                Json value = Codec<A>::Encode(*static_cast<const A*>(asset), CodecContext{});
+                if constexpr (std::is_default_constructible_v<A>) {
+                    const Json fresh = Codec<A>::Encode(A{}, CodecContext{});
+                    for (auto it = fresh.begin(); it != fresh.end(); ++it)
+                        if (value.contains(it.key()) && value[it.key()] == it.value())
+                            value.erase(it.key());
+                }
+                return value;
             };
             slot.decodeValue = [](const Json& value, std::string& err) -> std::shared_ptr<void> {
                 auto made = std::make_shared<A>();
@@ -703,6 +711,9 @@ TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
     }                                                         \
     std::unique_ptr<::ks::Component> Clone() const override { \
         return ::ks::CloneComponent<T>(*this);                \
+    }                                                         \
+    uint8_t FrameHooks() const override {                     \
+        return ::ks::FrameHooksOf<T>();                       \
     }                                                         \
     static void Reflect(::ks::TypeBuilder<T>& t);             \
                                                               \

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
+#include "platform/time/FrameLoop.h"
 #include "platform/tween/TweenRegistry.h"
 
 namespace ks {
@@ -21,6 +22,8 @@ World::~World() {
     objects_.clear();
     // Services go last-made first: later services may lean on earlier ones.
     services_.clear();
+    frameOrder_.clear();
+    newServices_.clear();
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
 }
 
@@ -150,9 +153,10 @@ void World::DisableComponent(Component& c) {
 }
 
 void World::Enlist(Component& c) {
+    const uint8_t hooks = c.FrameHooks();
     for (int l = 0; l < 3; ++l) {
         uint8_t bit = static_cast<uint8_t>(1u << l);
-        if ((c.hooks_ & bit) && c.listSlot_[l] < 0) {
+        if ((hooks & bit) && c.listSlot_[l] < 0) {
             c.listSlot_[l] = static_cast<int>(lists_[l].size());
             lists_[l].push_back(&c);
         }
@@ -416,6 +420,34 @@ std::string RefTargetPath(const Object* target) {
     return {};
 }
 
+// ---- services -----------------------------------------------------------------------------
+
+void World::AddService(std::type_index type, std::unique_ptr<WorldService> service) {
+    const auto& order = EngineServiceOrder();
+    const auto at = std::find(order.begin(), order.end(), type);
+    newServices_.emplace_back(static_cast<size_t>(at - order.begin()), service.get());
+    services_.emplace(type, service.get());
+    serviceOrder_.push_back(std::move(service));
+}
+
+void World::PlaceNewServices() {
+    for (const auto& added : newServices_) {
+        // After every service of the same or an earlier rank: those the order does not name
+        // keep their making order.
+        auto at = std::find_if(frameOrder_.begin(), frameOrder_.end(),
+                               [&](const auto& placed) { return placed.first > added.first; });
+        frameOrder_.insert(at, added);
+    }
+    newServices_.clear();
+}
+
+std::vector<const WorldService*> World::ServicesInFrameOrder() {
+    PlaceNewServices();
+    std::vector<const WorldService*> in;
+    for (const auto& placed : frameOrder_) in.push_back(placed.second);
+    return in;
+}
+
 // ---- scene --------------------------------------------------------------------------------
 
 void World::LoadScene(std::string name, SceneBuilder builder) {
@@ -431,7 +463,8 @@ void World::ReloadScene() {
 }
 
 void World::UnloadScene() {
-    for (auto& s : serviceOrder_) s->OnSceneUnload(*this);
+    PlaceNewServices();
+    for (const auto& placed : frameOrder_) placed.second->OnSceneUnload(*this);
     for (Transform* r : std::vector<Transform*>(roots_)) Destroy(&r->gameObject());
     FlushDestroyed();
     routines_.Clear();

@@ -22,7 +22,9 @@ class MainThreadQueue;
 class World;
 
 // A subsystem owned by the world, made on first use with World::Service<T>(). The frame loop
-// calls its hooks at fixed moments (see time/FrameLoop.cpp), services in creation order.
+// calls its hooks at fixed moments (see time/FrameLoop.cpp), services in the engine's one
+// service order (time/ServiceOrder.cpp) whichever host made them first; services that list does
+// not name follow, in the order they were made.
 class WorldService {
   public:
     virtual ~WorldService() = default;
@@ -94,8 +96,7 @@ class World {
         if (it != services_.end()) return static_cast<T&>(*it->second);
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
-        services_.emplace(std::type_index(typeid(T)), s.get());
-        serviceOrder_.push_back(std::move(s));
+        AddService(std::type_index(typeid(T)), std::move(s));
         return ref;
     }
     template <class T>
@@ -103,6 +104,8 @@ class World {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The services in the order their frame hooks run.
+    [[nodiscard]] std::vector<const WorldService*> ServicesInFrameOrder();
 
     // ---- the frame ----------------------------------------------------------------------
     // Runs one frame of `realDeltaSeconds` (see time/FrameLoop.cpp for the order).
@@ -135,13 +138,19 @@ class World {
     void FlushDestroyed();
     void UnloadScene();
     void CompactList(List list);
+    void AddService(std::type_index type, std::unique_ptr<WorldService> service);
+    // Places the services made since the last call in the frame order; called where a hook
+    // walk begins, so a walk never sees the list change.
+    void PlaceNewServices();
 
     Time time_;
     Random random_;
     RoutineScheduler routines_;
     std::unique_ptr<TweenRegistry> tweens_;
     std::unique_ptr<MainThreadQueue> mainThread_;
-    std::vector<std::unique_ptr<WorldService>> serviceOrder_;
+    std::vector<std::unique_ptr<WorldService>> serviceOrder_;   // as made: the last goes first
+    std::vector<std::pair<size_t, WorldService*>> frameOrder_;  // rank in the order, service
+    std::vector<std::pair<size_t, WorldService*>> newServices_;
     std::unordered_map<std::type_index, WorldService*> services_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -23,7 +23,8 @@ void World::Step(double realDeltaSeconds) {
 //   9. render (services' OnEndOfFrame)
 void RunFrame(World& w, double realDeltaSeconds) {
     w.time_.BeginFrame(realDeltaSeconds);
-    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnFrameStart(w);
+    w.PlaceNewServices();
+    for (size_t i = 0; i < w.frameOrder_.size(); ++i) w.frameOrder_[i].second->OnFrameStart(w);
 
     w.RunPendingStarts();
 
@@ -31,8 +32,9 @@ void RunFrame(World& w, double realDeltaSeconds) {
     for (int s = 0; s < steps; ++s) {
         w.time_.SetInFixedStep(true);
         w.RunList(World::kFixedUpdate);
-        for (size_t i = 0; i < w.serviceOrder_.size(); ++i)
-            w.serviceOrder_[i]->OnFixedStep(w, w.time_.fixedDeltaTime());
+        w.PlaceNewServices();
+        for (size_t i = 0; i < w.frameOrder_.size(); ++i)
+            w.frameOrder_[i].second->OnFixedStep(w, w.time_.fixedDeltaTime());
         w.routines_.ResumeFixedStep();
         w.time_.SetInFixedStep(false);
     }
@@ -43,10 +45,12 @@ void RunFrame(World& w, double realDeltaSeconds) {
     w.mainThread_->Drain(w.time_.frameCount());
 
     w.tweens_->Update(w.time_.deltaTime());
-    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnAfterTweens(w);
+    w.PlaceNewServices();
+    for (size_t i = 0; i < w.frameOrder_.size(); ++i) w.frameOrder_[i].second->OnAfterTweens(w);
 
     w.RunList(World::kLateUpdate);
-    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnAfterLateUpdate(w);
+    w.PlaceNewServices();
+    for (size_t i = 0; i < w.frameOrder_.size(); ++i) w.frameOrder_[i].second->OnAfterLateUpdate(w);
 
     w.FlushDestroyed();
     if (w.reloadRequested_) {
@@ -55,7 +59,8 @@ void RunFrame(World& w, double realDeltaSeconds) {
         w.LoadScene(w.sceneName_, w.sceneBuilder_);
     }
 
-    for (size_t i = 0; i < w.serviceOrder_.size(); ++i) w.serviceOrder_[i]->OnEndOfFrame(w);
+    w.PlaceNewServices();
+    for (size_t i = 0; i < w.frameOrder_.size(); ++i) w.frameOrder_[i].second->OnEndOfFrame(w);
 }
 
 void World::RunPendingStarts() {
@@ -76,7 +81,6 @@ void World::RunPendingStarts() {
 
 void World::RunList(List list) {
     auto& v = lists_[list];
-    const uint8_t bit = static_cast<uint8_t>(1u << list);
     ++listWalkDepth_[list];
     const size_t n = v.size();  // components enlisted during the walk wait for the next one
     for (size_t i = 0; i < n; ++i) {
@@ -92,11 +96,6 @@ void World::RunList(List list) {
             case kFixedUpdate:
                 c->FixedUpdate();
                 break;
-        }
-        if (!(c->hooks_ & bit) && c->listSlot_[list] >= 0) {
-            v[static_cast<size_t>(c->listSlot_[list])] = nullptr;
-            c->listSlot_[list] = -1;
-            listDirty_[list] = true;
         }
     }
     if (--listWalkDepth_[list] == 0 && listDirty_[list]) CompactList(list);

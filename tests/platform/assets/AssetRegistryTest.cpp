@@ -13,6 +13,7 @@ constexpr const char* kMode0 = "Assets/Prefabs/Mode/Mode0.prefab";
 class AssetRegistryTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        assets().SetDirectory("");  // builders only: no file may stand in for them
         assets().Register(kMode0, [](World& w) { return w.CreateObject("Mode0"); });
     }
     AssetRegistry& assets() { return tw->Service<AssetRegistry>(); }
