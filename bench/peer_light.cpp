@@ -203,8 +203,8 @@ struct RawPeer {
 
     explicit RawPeer(int n) {
         // Our layer's settings: pools, solver iterations, bounds refreshed for awake bodies.
-        info.m_defaultMaxPersistentManifoldPoolSize = 32768;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
         config = std::make_unique<btDefaultCollisionConfiguration>(info);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();

@@ -133,8 +133,8 @@ struct RawCrowd {
 
     explicit RawCrowd(int n) {
         // Same tuning as our layer, so the comparison is of the layer alone.
-        info.m_defaultMaxPersistentManifoldPoolSize = 32768;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
         config = std::make_unique<btDefaultCollisionConfiguration>(info);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();

@@ -1,7 +1,8 @@
 // Frames per second and milliseconds per frame of the window host under SDL's offscreen driver
-// (Mesa llvmpipe), the light mode's race under way with its crowd at 25 and 500 contestants,
-// and the game's peak memory. The game runs as its own process driven through the control
-// protocol, so each frame is the real one: events, the world's step, drawing and the swap.
+// (Mesa llvmpipe), the light mode's race under way with its crowd at 25, 500 and 2,000
+// contestants, and the game's peak memory; and the cold start, from launch to the first frame
+// shown. The game runs as its own process driven through the control protocol, so each frame
+// is the real one: events, the world's step, drawing and the swap.
 //   bench_window_frame [--benchmark_...]; KS_BINARY_DIR picks the build holding src/knockout.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -137,12 +138,37 @@ void BM_WindowFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 
+// From starting the program to the answer of its first frame: the scene built, the window and
+// its GL context made, and one frame drawn and shown.
+void BM_ColdStart(benchmark::State& state) {
+    const std::string data =
+        (std::filesystem::temp_directory_path() / ("ks-bench-start-" + std::to_string(getpid())))
+            .string();
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        const auto start = std::chrono::steady_clock::now();
+        Game game({"--control", "--seed", "1", "--data-dir", data});
+        const Json answer = game.Request({{"op", "advance"}, {"frames", 1}});
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (!answer.value("ok", false)) {
+            state.SkipWithError(("the game does not run: " + Knockout()).c_str());
+            break;
+        }
+        state.SetIterationTime(spent.count());
+        game.QuitAndPeakMiB();
+    }
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ColdStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame)
     ->ArgName("contestants")
     ->Arg(25)
     ->Arg(500)
+    ->Arg(2000)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

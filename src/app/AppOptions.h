@@ -17,6 +17,9 @@ struct AppOptions {
     double screenshotAfter = -1;  // --screenshot-after SECONDS FILE; -1: none
     std::string screenshotFile;
     int crowd = 0;  // --crowd N: a development crowd of N contestants (window host); 0: the scene's
+    std::string assetsDir;         // --assets DIR: where scene and template files are read
+    std::string dumpSceneFile;     // --dump-scene FILE: write the scene as built and exit
+    std::string dumpTemplatesDir;  // --dump-templates DIR: with it, every template too
 
     // Services, screen and run options, as the game receives them.
     GameLaunch launch;

@@ -111,6 +111,17 @@ bool CheckScript(const std::string& file, std::string& error) {
     }
     return true;
 }
+// Help in plain words: each option's placeholder (N, FILE, SECONDS FILE) without the checks'
+// type and range dumps, which the option's own description already says in words.
+class PlainHelp : public CLI::Formatter {
+  public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_type_size() == 0) return {};
+        std::string name = opt->get_type_name();
+        name = name.substr(0, name.find(':'));
+        return name.empty() ? std::string() : " " + name;
+    }
+};
 
 bool ParseSide(std::string_view text, int& out) {
     if (text.empty()) return false;
@@ -145,6 +156,7 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
 
     CLI::App app{"Knockout Season: a season of three elimination mini-games.", "knockout"};
     app.footer(kEnvironmentHelp);
+    app.formatter(std::make_shared<PlainHelp>());
     std::string screen = "1080x1920";
     std::vector<std::string> screenshot;
     // Numbers are taken as text and checked here: CLI11 would take "-1" as 2^64-1 and let "nan"
@@ -160,14 +172,16 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_flag("--control", out.control, "Read protocol lines on stdin, answer on stdout");
     app.add_option("--script", out.scriptFile, "Read protocol lines from FILE")->type_name("FILE");
     app.add_option("--seed", seedText, "Seed of the world's random generator")->type_name("N");
-    app.add_option("--data-dir", services.dataDir, "Where settings and events are kept")
+    app.add_option("--data-dir", services.dataDir,
+                   "Where settings, events and knockout.log are kept")
         ->type_name("DIR");
     app.add_option("--screen", screen, "Screen size in pixels (default 1080x1920)")
         ->type_name("WxH");
     app.add_option("--frames", out.frames, "Frames to run without --control or --script")
         ->type_name("N")
         ->check(CLI::Range(0LL, 1LL << 40));
-    app.add_option("--seconds", secondsText, "Seconds to run without --control or --script")
+    app.add_option("--seconds", secondsText,
+                   "Seconds to run without --control or --script (not with --frames)")
         ->type_name("S")
         ->excludes("--frames");
     app.add_flag("--autopilot", out.launch.autopilot, "The autopilot plays the player's part");
@@ -189,6 +203,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot-after", screenshot, "Write a PNG of the frame at SECONDS")
         ->type_name("SECONDS FILE")
         ->expected(2);
+    app.add_option("--assets", out.assetsDir, "Read the scene and template files from DIR")
+        ->type_name("DIR");
+    app.add_option("--dump-scene", out.dumpSceneFile,
+                   "Write the scene as built, as a scene file, to FILE and exit")
+        ->type_name("FILE");
+    app.add_option("--dump-templates", out.dumpTemplatesDir,
+                   "With --dump-scene: write every template too, at its key's path under DIR")
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);
@@ -223,6 +245,14 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         }
         out.screenshotAfter = after;
         out.screenshotFile = screenshot[1];
+    }
+    if (!out.assetsDir.empty() && !std::filesystem::is_directory(out.assetsDir)) {
+        std::cerr << "knockout: --assets: no folder '" << out.assetsDir << "'\n";
+        return kUsageError;
+    }
+    if (!out.dumpTemplatesDir.empty() && out.dumpSceneFile.empty()) {
+        std::cerr << "knockout: --dump-templates goes with --dump-scene\n";
+        return kUsageError;
     }
     if (out.control && !out.scriptFile.empty()) {
         std::cerr << "knockout: --control and --script cannot be used together\n";

@@ -31,7 +31,8 @@ HeadlessHost::HeadlessHost(const AppOptions& options, std::FILE* out)
     options_.launch.services.headless = true;
     options_.launch.services.seed = options.seed;
     // A play-by-play is read by a person: keep the diagnostic chatter to warnings and errors.
-    if (options_.launch.playByPlay) ks::Log::SetConsoleLevel(ks::LogLevel::Warning);
+    if (options_.launch.playByPlay && !options_.verbose)
+        ks::Log::SetConsoleLevel(ks::LogLevel::Warning);
 }
 
 void HeadlessHost::LoadScene() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,25 @@ bool MapPadButton(uint8_t button, ks::PadButton& out) {
     }
 }
 
+// SDL falls back to a display-less driver when the display named by DISPLAY or
+// WAYLAND_DISPLAY does not open, and the game would then run where nobody sees it. Unless a
+// driver was asked for by name (SDL_VIDEODRIVER), only a window system's driver will do.
+bool OnTheAskedDisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "x11" || name == "wayland") return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "knockout: cannot open the display %s%s%s (SDL chose the '%s' video driver "
+                 "instead); check DISPLAY, or run with --headless\n",
+                 display && *display ? display : "", display && *display && wayland ? " / " : "",
+                 wayland ? wayland : "", name.c_str());
+    return false;
+}
+
 class WindowHost {
   public:
     explicit WindowHost(const AppOptions& options)
@@ -200,6 +220,7 @@ bool WindowHost::Open() {
         std::fprintf(stderr, "knockout: no video: %s\n", SDL_GetError());
         return false;
     }
+    if (!OnTheAskedDisplay()) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

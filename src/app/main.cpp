@@ -7,7 +7,9 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessHost.h"
+#include "app/SceneDump.h"
 #include "app/WindowHost.h"
+#include "platform/assets/AssetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     if (int code = CommandLine::Parse(argc, argv, options); code != CommandLine::kContinue)
         return code;
     OpenLog(options);
+    if (!options.assetsDir.empty()) ks::AssetRegistry::SetDefaultDirectory(options.assetsDir);
+    if (!options.dumpSceneFile.empty()) return DumpScene(options);
     int result = 0;
     if (options.headless || !DisplayAvailable()) {
         if (options.crowd > 0)

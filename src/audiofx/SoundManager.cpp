@@ -13,6 +13,7 @@
 #include "platform/services/Vibration.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/tween/TweenRegistry.h"
+#include "platform/ui/CaptionFeed.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -84,7 +85,12 @@ ks::AudioSource* SoundManager::PlayAndReturnSingleSoundFx(SingleSoundFx singleSo
 
 ks::AudioSource* SoundManager::PlayAndReturnSingleSoundFx(
     const std::shared_ptr<ks::AudioClip>& clip, bool isVibrate) {
-    if (!isSoundFxTurnOn) return nullptr;
+    if (!isSoundFxTurnOn) {
+        // Unheard, it still happened: the captions tell it.
+        if (auto* captions = world().FindService<ks::CaptionFeed>(); captions && clip)
+            captions->Cue(clip->name);
+        return nullptr;
+    }
     ks::AudioSource* source = nullptr;
     if (singleSoundIndex >= 0 && singleSoundIndex < static_cast<int>(singleSoundFxs.size()))
         source = singleSoundFxs[static_cast<size_t>(singleSoundIndex)].get();

@@ -2,6 +2,8 @@
 // the sound pool with synthesized clips, the effect pools, the light mode's scene part, the mode
 // templates and the autopilots. Every designer value of these objects is set here.
 #include "content/GameScene.h"
+#include "content/CalmFlash.h"
+#include "content/Captions.h"
 #include "content/PanelPieces.h"
 #include "content/PausePanel.h"
 #include "content/PlayByPlay.h"
@@ -484,9 +486,13 @@ void BuildPanels(SceneContext& ctx, GameManager* gm) {
     corner("PauseButton", "Pause", -115)->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
         if (p) p->Open();
     });
+    // The settings hold the game still too: they open over the pause panel, which the player
+    // comes back to when they close.
     corner("SettingsButton", "Settings", -285)
-        ->onClick.AddListener([s = ks::Ref<SettingsPanel>(settings)] {
-            if (s) s->Open();
+        ->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
+            if (!p) return;
+            p->Open();
+            p->OpenSettings();
         });
 }
 
@@ -521,8 +527,9 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
         Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -810));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
                          void (GameManager::*op)()) {
-        MakeButton(w, name, dev, Vec2(260, kTouchTarget), pos, caption,
-                   Color(0.4f, 0.4f, 0.4f, 0.9f))
+        // A smaller caption than the game's own buttons: "WIN MODE" fits inside its button.
+        PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
+                    Color(0.4f, 0.4f, 0.4f, 0.9f), 42)
             ->onClick.AddListener([ref, op] {
                 if (auto* g = ref.get()) (g->*op)();
             });
@@ -680,6 +687,8 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     RegisterCandyModeTemplate(ctx);
     WireGameManager(gm, ctx, ui);
     AddTutorialHints(ui);
+    Captions::Build(w, canvas);
+    CalmFlash::Build(w, canvas);
     BuildPanels(ctx, gm);
     AddPopupFocus(w, ui);
     BuildAutopilot(ctx, ui);

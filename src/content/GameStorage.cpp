@@ -11,5 +11,11 @@ void OpenGameStorage(ks::World& world, GameLaunch& launch) {
     world.Service<ks::SettingsService>().Open(
         launch.services.dataDir,
         {SavedKeys::MusicOn, SavedKeys::VibrateOn, SavedKeys::Season, SavedKeys::CurrentCoin,
-         SavedKeys::LastMaxTimeBetweenTwoLose, SavedKeys::LastMaxLoseNumber});
+         SavedKeys::LastMaxTimeBetweenTwoLose, SavedKeys::LastMaxLoseNumber,
+         SavedKeys::InstallIdHigh, SavedKeys::InstallIdLow, SavedKeys::SessionCount,
+         // The desktop game's own settings, window and key bindings.
+         SavedKeys::BgMusicOn, SavedKeys::BgMusicVolume, SavedKeys::ReduceFlashing,
+         SavedKeys::LargeText, SavedKeys::Captions, SavedKeys::Fullscreen, SavedKeys::WindowX,
+         SavedKeys::WindowY, SavedKeys::WindowWidth, SavedKeys::WindowHeight, SavedKeys::KeyTap,
+         SavedKeys::KeyJumpLeft, SavedKeys::KeyJumpRight, SavedKeys::KeyPause});
 }

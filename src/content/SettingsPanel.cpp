@@ -46,9 +46,8 @@ constexpr const char* kActionLabels[] = {"TAP", "JUMP LEFT", "JUMP RIGHT", "PAUS
 struct SettingsPanelBuilder {
     static void Rows(ks::World& w, ks::GameObject* page, SettingsPanel* panel) {
         ks::Ref<SettingsPanel> self(panel);
-        auto row = [&](Row r, float y, void (*act)(SettingsPanel&)) {
-            ks::Button* b =
-                PanelButton(w, "Row", page, kRowSize, Vec2(0, y), "", kRowColor, kRowFont);
+        auto row = [&](Row r, float y, void (*act)(SettingsPanel&), Vec2 size = kRowSize) {
+            ks::Button* b = PanelButton(w, "Row", page, size, Vec2(0, y), "", kRowColor, kRowFont);
             b->onClick.AddListener([self, act] {
                 if (SettingsPanel* p = self.get()) {
                     act(*p);
@@ -74,7 +73,9 @@ struct SettingsPanelBuilder {
             .SetName("MusicRow");
         // The volume row: its caption between a step down and a step up.
         const float vy = next();
-        ks::Button* volume = row(Volume, vy, [](SettingsPanel&) {});
+        // Narrower than the other rows: the steps sit either side of it, never over its text.
+        ks::Button* volume = row(
+            Volume, vy, [](SettingsPanel&) {}, Vec2(500, kRowSize.y));
         volume->gameObject().SetName("VolumeRow");
         volume->interactable = false;
         for (int sign : {-1, 1}) {
@@ -259,7 +260,7 @@ void SettingsPanel::Refresh() {
     if (s) {
         set(rows_[Music].get(), "MUSIC: ", OnOff(s->musicOn));
         const std::string volume = std::to_string(s->musicVolume) + "%";
-        set(rows_[Volume].get(), "MUSIC VOLUME: ", volume.c_str());
+        set(rows_[Volume].get(), "VOLUME: ", volume.c_str());
         set(rows_[Captions].get(), "CAPTIONS: ", OnOff(s->captions));
         set(rows_[Flashing].get(), "REDUCE FLASHING: ", OnOff(s->reduceFlashing));
         set(rows_[TextSize].get(), "TEXT SIZE: ", s->largeText ? "LARGE" : "NORMAL");

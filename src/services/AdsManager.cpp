@@ -305,12 +305,15 @@ void AdsManager::OnRewardedAdDisplayFailed(const std::string&, ks::AdErrorCode c
                                            const ks::AdInfo&) {
     ks::Log::Info(std::string("Rewarded ad failed to display with error code: ") +
                   ks::AdErrorCodeName(code));
-    rewardOwed_ = false;
+    // A second request that fails because a video is already up must not cancel what that
+    // video owes.
+    if (!rewardOnScreen_) rewardOwed_ = false;
     LoadRewardedAd();
 }
 
 void AdsManager::OnRewardedAdDisplayed(const std::string&, const ks::AdInfo&) {
     ks::Log::Info("Rewarded ad displayed");
+    rewardOnScreen_ = true;
 }
 
 void AdsManager::OnRewardedAdClicked(const std::string&, const ks::AdInfo&) {
@@ -319,6 +322,9 @@ void AdsManager::OnRewardedAdClicked(const std::string&, const ks::AdInfo&) {
 
 void AdsManager::OnRewardedAdHidden(const std::string&, const ks::AdInfo&) {
     ks::Log::Info("Rewarded ad dismissed");
+    // Closed: a video that was not watched to its end pays nothing later.
+    rewardOnScreen_ = false;
+    rewardOwed_ = false;
     LoadRewardedAd();
 }
 

@@ -117,5 +117,6 @@ class AdsManager : public ks::Component {
     bool bannerSubscribed_ = false;
     bool stoppedTime_ = false;       // this manager set the time scale to 0 and owes a 1
     bool rewardOwed_ = false;        // a rewarded video was shown and has not paid yet
+    bool rewardOnScreen_ = false;    // a rewarded video is displayed and not yet closed
     ks::RoutineHandle waitRoutine_;  // the running rewarded-video wait
 };

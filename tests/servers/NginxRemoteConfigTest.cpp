@@ -13,6 +13,7 @@
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/Services.h"
 #include "platform/services/TestHttpServer.h"
+#include "support/KnockoutBinary.h"
 
 namespace ks::test {
 namespace {
@@ -138,6 +139,30 @@ TEST_F(Nginx, A404KeepsTheValuesInForce) {
     EXPECT_EQ(remote().Info().lastFetchFailureReason, FetchFailureReason::Error);
     EXPECT_TRUE(TestWorld::Logged(
         "Remote configuration fetch failed: HTTP status 404; the values in force stay"));
+}
+
+// The game itself, pointed at nginx: the served tunables reach the ads manager and are stored.
+TEST_F(Nginx, TheGameTakesItsTunablesFromNginx) {
+    if (KnockoutBinary::Path().empty()) GTEST_SKIP() << "KS_BINARY_DIR is not set";
+    const fs::path data = dir / "game";
+    GameProcess game;
+    ASSERT_TRUE(game.Start(KnockoutBinary::Path(),
+                           {"--headless", "--control", "--data-dir", data.string(),
+                            "--remote-config-url", Url("/tunables.json")},
+                           dir / "game.log"));
+    std::string lose;
+    for (int i = 0; i < 100 && lose != "5"; ++i) {
+        game.Send(R"({"op":"advance","seconds":0.5})");
+        lose = game.Get("AdsManager", "maxLoseNumber");
+    }
+    EXPECT_EQ(lose, "5");
+    EXPECT_EQ(game.Get("AdsManager", "maxTimeBetweenTwoLose"), "30");
+    EXPECT_GE(game.Quit(), 0);
+    std::ifstream settings(data / "settings.json");
+    std::stringstream text;
+    text << settings.rdbuf();
+    EXPECT_NE(text.str().find("\"LastMaxLoseNumber\": 5"), std::string::npos) << text.str();
+    ASSERT_EQ(Requests().size(), 1u);
 }
 
 }  // namespace

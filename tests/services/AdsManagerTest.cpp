@@ -102,6 +102,26 @@ TEST_F(AdsManagerTest, ReadyRewardedVideoSkipsOnceAFrameAfterTheReward) {
     EXPECT_EQ(gm->modeIndex, 1);
 }
 
+// A second skip while the first video is up loads another, whose show fails because the screen
+// is taken: the video on screen still pays when it is watched.
+TEST_F(AdsManagerTest, AFailedSecondShowDoesNotCancelTheVideoOnScreen) {
+    Load(1);
+    gm->ShowLose();
+    tw.Seconds(2);
+    gm->SkipLevel();
+    tw.Frames(2);
+    ASSERT_EQ(network().overlay().kind, ks::AdOverlayKind::Rewarded);
+    gm->SkipLevel();  // nothing ready: a load and the real-time wait, then a failed show
+    tw.Seconds(2);
+    EXPECT_TRUE(ks::test::TestWorld::Logged(
+        "Rewarded ad failed to display with error code: DisplayFailed"));
+    ASSERT_EQ(network().overlay().kind, ks::AdOverlayKind::Rewarded);
+    network().ViewerWatch();
+    tw.Frames(4);
+    EXPECT_EQ(gm->modeIndex, 1);
+    EXPECT_EQ(tw->time().timeScale(), 1.0f);
+}
+
 TEST_F(AdsManagerTest, OfflineWithNothingLoadedShowsTheConnectionText) {
     Load(1);
     network().SetFill(0);

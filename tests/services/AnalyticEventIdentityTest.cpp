@@ -3,7 +3,11 @@
 // analytics component before the first event.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "content/GameScene.h"
+#include "content/GameStorage.h"
 #include "gameflow/SavedKeys.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
@@ -46,6 +50,30 @@ TEST(AnalyticEventIdentity, AStoredIdIsReadBackBitForBit) {
     const ks::AnalyticsIdentity id = AnalyticEventIdentity::Begin(store, true, 1);
     EXPECT_EQ(id.install, "fffffffffffffffe");
     EXPECT_EQ(id.session, 2147483647) << "the count saturates";
+}
+
+// A settings file bloated with foreign keys loses those, never the install id.
+TEST(AnalyticEventIdentity, TheInstallIdIsAKeyTheGameKeeps) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ks-identity-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream f(dir / "settings.json");
+        f << "{";
+        for (int i = 0; i < 500; ++i) f << "\"Foreign" << i << "\": " << i << ", ";
+        f << "\"InstallIdHigh\": 305419896, \"InstallIdLow\": -1, \"SessionCount\": 4}";
+    }
+    ks::test::TestWorld tw;
+    GameLaunch launch;
+    launch.services.dataDir = dir.string();
+    OpenGameStorage(tw.world(), launch);
+    ks::SettingsStore& store = tw->Service<ks::SettingsService>().store();
+    const ks::AnalyticsIdentity id = AnalyticEventIdentity::Begin(store, false, 0);
+    EXPECT_EQ(id.install, "12345678ffffffff");
+    EXPECT_EQ(id.session, 5);
+    EXPECT_FALSE(store.HasKey("Foreign499"));
+    fs::remove_all(dir);
 }
 
 TEST(AnalyticEventIdentity, TheSceneStampsEventsBeforeTheFirstAndAReloadKeepsTheSession) {

@@ -298,8 +298,10 @@ void GlRenderer::Collect(ks::GameObject& object) {
         auto* renderer = dynamic_cast<ks::Renderer*>(component.get());
         if (!renderer || renderer->IsDestroyed() || !renderer->enabled()) continue;
         const std::shared_ptr<ks::Mesh>* mesh = nullptr;
+        bool body = false;  // a contestant's body: drawn lighter when far off
         if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
             mesh = &skinned->sharedMesh;
+            body = true;
         } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
             if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
         }
@@ -315,6 +317,8 @@ void GlRenderer::Collect(ks::GameObject& object) {
                       material && material->emissive,
                       0,
                       DashOf(material)};
+        if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
+        if (!item.mesh) continue;
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -380,6 +384,8 @@ void GlRenderer::DrawScene(ks::World& world) {
     cameraRight_ = ct.right();
     cameraUp_ = ct.up();
     cameraTanHalfFov_ = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    lods_.SetView(cameraPosition_,
+                  static_cast<float>(viewport_.height) / (2.0f * cameraTanHalfFov_), viewProj_);
 
     opaque_.clear();
     transparent_.clear();

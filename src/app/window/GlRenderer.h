@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/CrowdLods.h"
 #include "app/window/GlApi.h"
 #include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
@@ -119,6 +120,7 @@ class GlRenderer final : public ks::RenderDevice {
     GLuint fxVao_ = 0, fxVbo_ = 0;
     GLuint instanceVbo_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
+    CrowdLods lods_;
     std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;

@@ -174,7 +174,7 @@ GameObject* BuildBridge(ks::World& w) {
     c->winCmTran = Pose(Vec3(0, 13.5f, kEndZ + 6), Vec3(20, 180, 0), 45, 1);
     // From beside the bridge, outside its rails, down into the drop: the broken panel near the
     // top of the screen and the floor the player lands on near the bottom.
-    c->fallCmTran = Pose(Vec3(-9, 3, -4), Vec3(40, 66, 0), 55, 0.5f);
+    c->fallCmTran = Pose(Vec3(-11, 2, -6), Vec3(28, 61, 0), 55, 0.5f);
     c->cameraTransformEditor = c->viewGlassCanWalkCmTran;
     c->characterRemainingNum = 8;
     // The player comes first in the crowd and takes the front spot, nearest the bridge.
@@ -200,9 +200,11 @@ GameObject* BuildBridge(ks::World& w) {
     end->transform().SetPosition(Vec3(0, kDeckY, kEndZ));
     c->endPoint = &end->transform();
 
-    // The controls draw over the main canvas so that its joystick area does not take the taps.
+    // The controls draw beneath the main canvas, so that every popup and panel there (the lose
+    // and win popups, the pause panel) covers them and takes their taps; the bridge rests the
+    // stick, whose area would take them, while they are shown.
     GameObject* controls = w.CreateObject("JumpControls", mode);
-    controls->AddComponent<ks::Canvas>()->sortingOrder = 1;
+    controls->AddComponent<ks::Canvas>()->sortingOrder = -1;
     JumpButton(w, "JumpLeftButton", controls, 0.25f, "LEFT", c, 0);
     JumpButton(w, "JumpRightButton", controls, 0.75f, "RIGHT", c, 1);
     controls->SetActive(false);

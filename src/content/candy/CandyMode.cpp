@@ -1,8 +1,7 @@
-// The candy mode's content. The mode template holds the cutting tray, the needle with its
-// follower, trigger tip and particles, the force bar with its bands, pointer and force label,
-// the tap hint and the camera poses; each candy template holds a disc with its outline, the
-// guide and cut traces, the pieces along the outline and the fragments. Every designer value of
-// the mode lives here.
+// The candy mode's content. The mode template holds the hall floor the crowd sits on, the
+// cutting tray, the needle with its follower, trigger tip and particles, the force bar with its
+// bands, pointer and force label, the tap hint and the camera poses; the candy templates are
+// built by CandyTemplate. Every designer value of the mode template lives here.
 #include "content/candy/CandyMode.h"
 
 #include <memory>
@@ -15,10 +14,10 @@
 #include "content/candy/CandyChoiceOverlay.h"
 #include "content/candy/CandyPopupCloser.h"
 #include "content/candy/CandyShapes.h"
+#include "content/candy/CandyTemplate.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
-#include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
 #include "platform/animation/Animator.h"
@@ -30,14 +29,10 @@
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/path/SplineFollower.h"
-#include "platform/path/SplineMesh.h"
-#include "platform/path/SplinePath.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -73,9 +68,18 @@ constexpr Vec3 kBarPos{0, 0.45f, 0.75f};
 
 // ---- where things stand ------------------------------------------------------------------------
 // The candy lies on a tray in front of the player's seat; the cut is seen from straight above.
+// The tray reaches well past the candy's rim all round, so that a chunk popped off the candy
+// lands on it.
 constexpr Vec3 kSpawnCandyPos{0, 0.3f, 2.0f};
-constexpr Vec3 kTrayPos{0, 0.15f, 1.5f};
-constexpr Vec3 kTraySize{2.6f, 0.3f, 2.4f};
+constexpr Vec3 kTrayPos{0, 0.15f, 2.0f};
+constexpr Vec3 kTraySize{2.8f, 0.3f, 2.8f};
+// The hall floor the crowd sits on: the seats go four a row, 4 apart from x = -8 to 4, and the
+// rows 5 apart from z = 0 on, seven rows for the whole crowd. The floor holds two rows more and
+// reaches past the camera's view of the seats on every side.
+constexpr float kFloorMinX = -14.0f;
+constexpr float kFloorMaxX = 12.0f;
+constexpr float kFloorMinZ = -10.0f;
+constexpr float kFloorMaxZ = 43.0f;
 constexpr Vec3 kNeedleStart{1.05f, 0.65f, 1.3f};
 // Shown: the seated crowd from above and behind the player's shoulder, the tray in front.
 constexpr Vec3 kFollowOffsetCandyMode{5.0f, 7.0f, -4.5f};
@@ -89,22 +93,14 @@ constexpr Vec3 kFollowOffsetWin{0, 1.2f, -1.7f};
 constexpr Vec3 kEulerAngleWinCamera{0, 0, 0};
 constexpr float kFovWin = 50;
 constexpr Vec3 kCandyPosWin{0, 0.8f, 0};
-constexpr Vec3 kCandyFaceWin{-90, 0, 0};
+// A popped chunk: light enough that a crack's push sends it about 0.3 up, and pushed a third as
+// hard away from the candy's middle, so it lands beside its line.
+constexpr float kCellMass = 0.17f;
+constexpr float kCellPopOutward = 0.3f;
 
-// ---- the candies -------------------------------------------------------------------------------
-constexpr float kDiscRadius = 0.85f;
-constexpr float kDiscHeight = 0.06f;
-constexpr float kOutlineY = kDiscHeight + 0.005f;  // just above the top face
-constexpr float kCellSize = 0.07f;
-constexpr float kCellSpacing = 0.11f;  // along the outline, centre to centre
-constexpr int kFragmentsPerSide = 3;
-constexpr int kDashRepeats = 24;
-
-constexpr Color kCandyColor{0.93f, 0.72f, 0.38f, 1};
-constexpr Color kCellColor{0.9f, 0.66f, 0.3f, 1};
-constexpr Color kGuideColor{0.45f, 0.25f, 0.1f, 1};
-constexpr Color kCutColor{1.0f, 0.95f, 0.85f, 1};
+// ---- colours ---------------------------------------------------------------------------------
 constexpr Color kTrayColor{0.2f, 0.45f, 0.6f, 1};
+constexpr Color kFloorColor{0.6f, 0.46f, 0.36f, 1};
 constexpr Color kNeedleColor{0.8f, 0.82f, 0.86f, 1};
 constexpr Color kBandColors[] = {
     {0.95f, 0.8f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.9f, 0.2f, 0.2f, 1}};
@@ -200,6 +196,8 @@ Needle* BuildNeedle(ks::World& w, GameObject* mode) {
     n->fovWin = kFovWin;
     n->candyPosWin = kCandyPosWin;
     n->candyAngleWin = kCandyFaceWin;
+    n->cellMass = kCellMass;
+    n->cellPopOutward = kCellPopOutward;
     return n;
 }
 
@@ -249,6 +247,17 @@ GameObject* BuildTapHint(ks::World& w, GameObject* mode) {
     return hint;
 }
 
+void BuildFloor(ks::World& w, GameObject* mode) {
+    const Vec2 size(kFloorMaxX - kFloorMinX, kFloorMaxZ - kFloorMinZ);
+    const Vec3 middle((kFloorMinX + kFloorMaxX) / 2, 0, (kFloorMinZ + kFloorMaxZ) / 2);
+    GameObject* floor =
+        Solid(w, "Floor", mode, middle + Vec3(0, 0.001f, 0), ks::Shapes::Plane(size), kFloorColor);
+    // A slab under the drawn floor, its top face level with it.
+    auto* slab = floor->AddComponent<ks::BoxCollider>();
+    slab->SetSize(Vec3(size.x, 1, size.y));
+    slab->SetCenter(Vec3(0, -0.501f, 0));
+}
+
 GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
     GameObject* mode = w.CreateObject("Mode1");
     auto* c = mode->AddComponent<CandyCutController>();
@@ -268,6 +277,7 @@ GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
 
     GameObject* tray = Solid(w, "Tray", mode, kTrayPos, ks::Shapes::Box(kTraySize), kTrayColor);
     tray->AddComponent<ks::BoxCollider>()->SetSize(kTraySize);
+    BuildFloor(w, mode);
 
     Needle* n = BuildNeedle(w, mode);
     n->candyCutController = c;
@@ -275,96 +285,6 @@ GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
     BuildForceBar(w, mode, c, n);
     c->tutorialObj = BuildTapHint(w, mode);
     return mode;
-}
-
-// ---- the candy templates -----------------------------------------------------------------------
-
-ks::SplineMesh* Trace(ks::World& w, const char* name, GameObject* parent, ks::SplinePath* path,
-                      float width, Color color) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->AddComponent<ks::MeshFilter>();
-    auto material = std::make_shared<ks::Material>(name, color);
-    o->AddComponent<ks::MeshRenderer>()->sharedMaterial = material;
-    auto* line = o->AddComponent<ks::SplineMesh>();
-    line->spline = path;
-    line->width = width;
-    line->SetClipRange(0, 0);
-    return line;
-}
-
-ks::SplinePath* Outline(ks::World& w, const char* name, GameObject* parent, const CandyShape& shape,
-                        float y) {
-    GameObject* o = w.CreateObject(name, parent);
-    auto* path = o->AddComponent<ks::SplinePath>();
-    std::vector<Vec3> points;
-    points.reserve(shape.outline.size());
-    for (const Vec2& p : shape.outline) points.emplace_back(p.x, y, p.y);
-    path->SetPoints(std::move(points));
-    return path;
-}
-
-// The pieces the needle can pop out, evenly along the outline just under its line.
-void Cells(ks::World& w, GameObject* core, const ks::SplinePath& path) {
-    const auto mesh = ks::Shapes::Box(Vec3(kCellSize, 0.03f, kCellSize));
-    const double length = path.length();
-    const int count = length > 0 ? static_cast<int>(length / kCellSpacing) : 0;
-    for (int i = 0; i < count; ++i) {
-        const double percent = (static_cast<double>(i) + 0.5) / count;
-        const Vec3 world = path.EvaluatePosition(percent);
-        GameObject* cell = Solid(w, "Cell" + std::to_string(i), core, Vec3(0), mesh, kCellColor);
-        cell->transform().SetPosition(world - Vec3(0, 0.02f, 0));
-        cell->SetTag(Tags::CandyCell);
-        cell->AddComponent<ks::BoxCollider>()->SetSize(Vec3(kCellSize, 0.03f, kCellSize));
-    }
-}
-
-void Fragments(ks::World& w, GameObject* root, Candy* candy) {
-    const float step = 2 * kDiscRadius / kFragmentsPerSide;
-    const Vec3 size(step * 0.9f, kDiscHeight, step * 0.9f);
-    const auto mesh = ks::Shapes::Box(size);
-    int index = 0;
-    for (int ix = 0; ix < kFragmentsPerSide; ++ix) {
-        for (int iz = 0; iz < kFragmentsPerSide; ++iz) {
-            const Vec3 pos(-kDiscRadius + step * (static_cast<float>(ix) + 0.5f),
-                           kDiscHeight * 0.5f + 0.01f,
-                           -kDiscRadius + step * (static_cast<float>(iz) + 0.5f));
-            GameObject* piece =
-                Solid(w, "Fragment" + std::to_string(index), root, pos, mesh, kCandyColor);
-            // A slight tilt each, so the pieces tumble apart as they settle.
-            piece->transform().SetLocalEulerAngles(
-                Vec3(static_cast<float>(ix - 1) * 6.0f, 0, static_cast<float>(iz - 1) * 6.0f));
-            piece->AddComponent<ks::BoxCollider>()->SetSize(size);
-            candy->breakObjs.emplace_back(piece->GetComponent<ks::MeshRenderer>());
-            piece->SetActive(false);
-            ++index;
-        }
-    }
-}
-
-GameObject* BuildCandy(ks::World& w, const CandyShape& shape) {
-    GameObject* root = w.CreateObject("Candy" + shape.name);
-    auto* candy = root->AddComponent<Candy>();
-    candy->eulerAngleWin = kCandyFaceWin;
-    candy->needleAngle = Vec3(0);
-    candy->needleoffsetY = 0;
-    candy->tillingY = kDashRepeats;
-
-    // The body: its disc rests on the tray, the outline and the pieces lie on its top face.
-    GameObject* core = w.CreateObject("Core", root);
-    Solid(w, "Disc", core, Vec3(0, kDiscHeight * 0.5f, 0),
-          ks::Shapes::Cylinder(kDiscRadius, kDiscHeight, 40), kCandyColor);
-    candy->core = core;
-
-    ks::SplinePath* outline = Outline(w, "Outline", core, shape, kOutlineY);
-    candy->splineComputer = outline;
-    candy->antLine = Trace(w, "AntLine", core, outline, 0.025f, kGuideColor);
-    candy->antLine->GetComponent<ks::MeshRenderer>()->sharedMaterial->textureName = "Dash";
-    // The cut trace rides its own copy of the outline a hair higher, so it draws over the guide.
-    ks::SplinePath* cutPath = Outline(w, "CutPath", core, shape, kOutlineY + 0.004f);
-    candy->cutLine = Trace(w, "CutLine", core, cutPath, 0.035f, kCutColor);
-    Cells(w, core, *outline);
-    Fragments(w, root, candy);
-    return root;
 }
 
 // ---- the selection popup -----------------------------------------------------------------------
@@ -416,6 +336,9 @@ void BuildAutopilot(SceneContext& ctx) {
 
 void RegisterCandyModeTemplate(SceneContext& ctx) {
     ks::Tags::Register(Tags::CandyCell);
+    ks::Layers::Register(kCandyPieceLayer);
+    ctx.world.Service<ks::PhysicsWorld>().SetLayerCollision(kCandyPieceLayer, kCandyPieceLayer,
+                                                            false);
     ks::Ref<PopupAnim> popup(ctx.selectCandyPopup);
     if (PopupAnim* p = ctx.selectCandyPopup) {
         CandyButtons(ctx.world, p);

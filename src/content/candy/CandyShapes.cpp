@@ -72,6 +72,10 @@ std::vector<Vec2> Umbrella() {
 
 const std::vector<CandyShape>& CandyShapes() {
     static const std::vector<CandyShape> shapes = {
-        {"Circle", Circle()}, {"Triangle", Triangle()}, {"Star", Star()}, {"Umbrella", Umbrella()}};
+        {"Circle", Circle()},
+        {"Triangle", Triangle()},
+        {"Star", Star()},
+        // Above the scallops, where the canopy and the whole handle are in sight.
+        {"Umbrella", Umbrella(), ks::Vec2(0, 0.2f)}};
     return shapes;
 }

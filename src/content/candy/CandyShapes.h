@@ -11,6 +11,8 @@
 struct CandyShape {
     std::string name;
     std::vector<ks::Vec2> outline;  // x, z
+    // A point the whole outline is seen from, where the broken candy's cracks meet.
+    ks::Vec2 cutCentre{0};
 };
 
 // "Circle", "Triangle", "Star" and "Umbrella", in the order the popup offers them.

@@ -9,12 +9,14 @@
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Joystick.h"
 
 void GlassBridgeController::OnEnable() {
     // A visit begins afresh: whatever the last one ended in (a fall leaves isJumping set, a
@@ -33,6 +35,11 @@ void GlassBridgeController::OnDisable() {
     SetControlsActive(false);
     // A jump still in the air would otherwise land on a bridge that is no longer shown.
     world().tweens().Kill(JumpTweenId());
+    // The fall pose holds until the body runs again: a player who fell through the glass stands
+    // up as the bridge is left, instead of falling on at the start of the next mode.
+    if (PlayerBase* player = playerFell_ ? playerBase.get() : nullptr)
+        if (ks::Animator* body = player->anim.get()) body->Restart();
+    playerFell_ = false;
 }
 
 void GlassBridgeController::InitState() {
@@ -150,6 +157,7 @@ void GlassBridgeController::Land(Glass* glass) {
 void GlassBridgeController::FallThrough(Glass& glass, PlayerBase* player) {
     // isJumping stays set as well: the player is falling and no further jump is taken.
     EndPlay();
+    playerFell_ = true;
     glass.BreakGlass();
     // The body goes on down at the speed its arc came down with, straight through the hole.
     const float arcDescent = jumpDuration > 0 ? 4 * jumpPower / jumpDuration : 0;
@@ -166,12 +174,8 @@ void GlassBridgeController::FallThrough(Glass& glass, PlayerBase* player) {
 void GlassBridgeController::ShowFall(const Glass& glass) {
     GameManager* gm = gameManager.get();
     if (!gm || fallCmTran.fov <= 0) return;
-    const ks::Vec3 at = glass.transform().position();
-    const float side = at.x > 0 ? -1.0f : 1.0f;
     CameraTransform pose = fallCmTran;
-    pose.followOffset = at + ks::Vec3(side * fallCmTran.followOffset.x, fallCmTran.followOffset.y,
-                                      fallCmTran.followOffset.z);
-    pose.eulerAngle.y = side * fallCmTran.eulerAngle.y;
+    pose.followOffset += glass.transform().position();
     gm->SettingCameraView(pose, nullptr);
 }
 
@@ -215,6 +219,10 @@ void GlassBridgeController::SetPlayerVelocity(ks::Vec3 velocity) {
 
 void GlassBridgeController::SetControlsActive(bool active) {
     if (ks::GameObject* controls = controlButton.get()) controls->SetActive(active);
+    // The jump controls draw beneath the screen's own popups and panels, where the player's stick
+    // would take their taps: the stick, which steers nothing on the bridge, rests meanwhile.
+    if (PlayerBase* player = playerBase.get())
+        if (ks::Joystick* stick = player->joyInput.get()) stick->SetEnabled(!active);
 }
 
 void GlassBridgeController::PlayHitGlass() {

@@ -43,10 +43,8 @@ class GlassBridgeController : public ks::Component {
     ks::Ref<ks::Transform> endPoint;
     ks::Ref<ks::GameObject> controlButton;
     CameraTransform cameraTransformEditor;
-    // The camera pose that watches the player fall through a broken panel. Its offset is taken
-    // from the broken panel and points at a left-hand panel; for a panel right of the centre line
-    // the offset's x and the yaw are mirrored, so that the camera looks from the panel's own side.
-    // A pose with no field of view leaves the camera where it is.
+    // The camera pose that watches the player fall through a broken panel; its offset is taken
+    // from the broken panel. A pose with no field of view leaves the camera where it is.
     CameraTransform fallCmTran;
     // The attempt is decided (a fall, the final jump, the time-out): no jump is taken any more
     // and the jump controls are hidden. Cleared when a visit begins.
@@ -79,4 +77,6 @@ class GlassBridgeController : public ks::Component {
     // The id of the player's jump tween: this object's instance id, so that leaving the mode
     // can stop a jump in the air.
     [[nodiscard]] int JumpTweenId() const;
+
+    bool playerFell_ = false;
 };

@@ -136,7 +136,7 @@ void Needle::ShowForce() {
 void Needle::DecideBreakCandy() {
     if (forceValue <= forceLimitToBreak) return;
     if (ks::GameObject* cell = candyCell.get(); cell && !cell->GetComponent<ks::Rigidbody>())
-        cell->AddComponent<ks::Rigidbody>()->AddForce(ks::Vec3(0, forceValue / 3, 0));
+        PopCell(*cell);
     breakNum += 1;
     if (breakNum == maxBreakNum) {
         isLose = true;
@@ -152,6 +152,20 @@ void Needle::DecideBreakCandy() {
             sound->PlaySingleSoundFx(breakClips[pick], false);
     }
     forceValue -= forceDecreaseWhenBreak;
+}
+
+void Needle::PopCell(ks::GameObject& cell) {
+    auto* body = cell.AddComponent<ks::Rigidbody>();
+    if (cellMass > 0) body->SetMass(cellMass);
+    const float push = forceValue / 3;
+    ks::Vec3 away(0);
+    const CandyCutController* c = candyCutController.get();
+    if (const Candy* candy = c ? c->candy.get() : nullptr) {
+        away = cell.transform().position() - candy->transform().position();
+        away.y = 0;
+        away = ks::math::Normalized(away);
+    }
+    body->AddForce(ks::Vec3(0, push, 0) + away * (push * cellPopOutward));
 }
 
 void Needle::OnTriggerEnter(ks::Collider& other) {
@@ -258,6 +272,8 @@ KS_REFLECT(Needle) {
     t.Field("fovWin", &N::fovWin);
     t.Field("candyPosWin", &N::candyPosWin);
     t.Field("candyAngleWin", &N::candyAngleWin);
+    t.Field("cellMass", &N::cellMass);
+    t.Field("cellPopOutward", &N::cellPopOutward);
     t.Method("DecideBreakCandy", &N::DecideBreakCandy);
     t.Method("ShowWin", &N::ShowWin);
     t.Method("CompleteMoveCameraWin", &N::CompleteMoveCameraWin);

@@ -60,6 +60,11 @@ class Needle : public ks::Component {
     float fovWin = 0;
     ks::Vec3 candyPosWin{0};
     ks::Vec3 candyAngleWin{0};
+    // The body a popped piece gets, and how hard, as a share of the crack's upward push, it is
+    // also pushed away from the candy's middle. The defaults push a piece of mass 1 straight up;
+    // a candy whose pieces should fly clear of it sets a lighter mass and an outward share.
+    float cellMass = 1;
+    float cellPopOutward = 0;
 
     void Awake() override;
     void Update() override;
@@ -82,6 +87,7 @@ class Needle : public ks::Component {
     [[nodiscard]] bool IsActiveCutting() const;
     void Idle();
     void CutInBand(int band, float p);
+    void PopCell(ks::GameObject& cell);
     void GrowCutLine();
     void ShowForce();
     // The id of the move to the outline's start: this object's instance id, so that leaving

@@ -60,12 +60,20 @@ FieldOfViewPolygon::ViewCastInfo FieldOfViewPolygon::ViewCast(float globalAngle)
     ks::RaycastHit hit;
     ViewCastInfo info;
     info.angle = globalAngle;
-    const bool struck = drawing_ ? fan_.Cast(dir, viewRadius, hit)
+    const bool struck = drawing_ ? fan_.Cast(dir, globalAngle, viewRadius, hit)
                                  : physics_->Raycast(origin, dir, viewRadius, obstacleMask, hit);
     if (struck) {
         if (hit.gameObject) {
-            if (CharacterBase* c = hit.gameObject->GetComponent<CharacterBase>())
-                if (c->Moving()) c->Death(true);
+            // Neighbouring rays mostly strike the same object: within one draw its contestant
+            // is looked up once, until a shot may have changed it.
+            if (!drawing_ || hit.gameObject != struckObject_) {
+                struckObject_ = drawing_ ? hit.gameObject : nullptr;
+                struckCharacter_ = hit.gameObject->GetComponent<CharacterBase>();
+            }
+            if (CharacterBase* c = struckCharacter_; c && c->Moving()) {
+                struckObject_ = nullptr;
+                c->Death(true);
+            }
         }
         info.hit = true;
         info.point = hit.point;
@@ -114,6 +122,7 @@ void FieldOfViewPolygon::DrawFieldOfView() {
     ReserveFan(stepCount);
     drawOrigin_ = transform().position();
     drawing_ = true;
+    struckObject_ = nullptr;
     if (stepCount > 0) {
         const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
         const float yaw = transform().eulerAngles().y;

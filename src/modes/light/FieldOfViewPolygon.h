@@ -18,6 +18,7 @@ class PhysicsWorld;
 class Transform;
 }  // namespace ks
 class AdminController;
+class CharacterBase;
 
 class FieldOfViewPolygon : public ks::Component {
     KS_COMPONENT(FieldOfViewPolygon, ks::Component)
@@ -91,6 +92,8 @@ class FieldOfViewPolygon : public ks::Component {
     int lastRayCount_ = 0;
     ks::PhysicsWorld* physics_ = nullptr;  // the world's service, looked up once
     ks::RayFan fan_;                       // the rays of one draw share its origin and plane
+    const ks::GameObject* struckObject_ = nullptr;  // the last object a ray of this draw struck
+    CharacterBase* struckCharacter_ = nullptr;      // and its contestant, if it is one
     ks::Vec3 drawOrigin_{0};
     bool drawing_ = false;
 };

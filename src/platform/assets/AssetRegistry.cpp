@@ -1,5 +1,10 @@
 #include "platform/assets/AssetRegistry.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/assets/SceneBuild.h"
+#include "platform/assets/SceneReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
@@ -50,16 +55,82 @@ void AssetRegistry::LoadAsync(std::string_view key, LoadDone done) {
     int64_t frame = world_.time().frameCount() + loadFrames_;
     world_.mainThread().PostForFrame(
         [this, k, done = std::move(done)] {
-            auto it = templates_.find(k);
-            if (it == templates_.end()) {
-                Log::Error("Assets: no template under the key '" + k + "'");
+            std::string error;
+            const Template* t = LoadNow(k, error);
+            if (!t) {
+                Log::Error("Assets: " + error);
                 if (done) done(nullptr);
                 return;
             }
             loaded_[k] = true;
-            if (done) done(&it->second);
+            if (done) done(t);
         },
         frame);
+}
+
+const Template* AssetRegistry::LoadNow(std::string_view key, std::string& error) {
+    const std::string k(key);
+    if (const Template* fromFile = FileTemplate(k, error)) return fromFile;
+    if (!error.empty()) return nullptr;
+    auto it = templates_.find(k);
+    if (it == templates_.end()) {
+        error = "no template under the key '" + k + "'";
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::vector<std::string> AssetRegistry::RegisteredKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, t] : templates_) keys.push_back(key);
+    return keys;
+}
+
+namespace {
+
+std::string& ProcessAssetDirectory() {
+    static std::string directory = KS_DEFAULT_ASSETS_DIR;
+    return directory;
+}
+
+}  // namespace
+
+void AssetRegistry::SetDefaultDirectory(std::string directory) {
+    ProcessAssetDirectory() = std::move(directory);
+}
+
+const std::string& AssetRegistry::DefaultDirectory() {
+    return ProcessAssetDirectory();
+}
+
+std::string AssetRegistry::FileIn(const std::string& directory, std::string_view key) {
+    constexpr std::string_view kPrefix = "Assets/";
+    if (key.substr(0, kPrefix.size()) == kPrefix) key.remove_prefix(kPrefix.size());
+    return (std::filesystem::path(directory) / std::string(key)).string();
+}
+
+const Template* AssetRegistry::FileTemplate(const std::string& key, std::string& error) {
+    if (auto it = fileTemplates_.find(key); it != fileTemplates_.end()) return &it->second;
+    const std::string file = FileOf(key);
+    std::error_code ec;
+    if (directory_.empty() || !std::filesystem::is_regular_file(file, ec)) return nullptr;
+    std::shared_ptr<const SceneData> data = ReadSceneFile(file, error);
+    if (!data) return nullptr;
+    if (data->objects.empty() || std::count_if(data->objects.begin(), data->objects.end(),
+                                               [](const auto& o) { return o.parent < 0; }) != 1) {
+        error = file + ": a template file has exactly one root object";
+        return nullptr;
+    }
+    Template::Builder build = [data](World& w) -> GameObject* {
+        std::vector<GameObject*> roots;
+        std::string why;
+        if (!BuildScene(w, *data, SceneBuildMode::kLive, roots, why)) {
+            Log::Error("Assets: " + why);
+            return nullptr;
+        }
+        return roots.front();
+    };
+    return &fileTemplates_.insert_or_assign(key, Template(key, std::move(build))).first->second;
 }
 
 }  // namespace ks

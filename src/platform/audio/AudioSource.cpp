@@ -7,6 +7,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ui/CaptionFeed.h"
 
 namespace ks {
 
@@ -40,6 +41,7 @@ void AudioSource::Play() {
     position_ = 0;
     playing_ = true;
     paused_ = false;
+    if (auto* captions = world().FindService<CaptionFeed>()) captions->Cue(clip->name);
 }
 
 void AudioSource::Stop() {

@@ -29,7 +29,7 @@ const ControlProtocol::OpEntry ControlProtocol::kOps[] = {
     {"click", &ControlProtocol::Click},     {"joystick", &ControlProtocol::Joystick},
     {"pointer", &ControlProtocol::Pointer}, {"key", &ControlProtocol::Key},
     {"find", &ControlProtocol::Find},       {"log", &ControlProtocol::Log},
-    {"quit", &ControlProtocol::Quit},
+    {"clock", &ControlProtocol::Clock},     {"quit", &ControlProtocol::Quit},
 };
 
 ControlProtocol::ControlProtocol(World& world, std::function<void()> stepFrame)
@@ -125,6 +125,14 @@ bool ControlProtocol::Advance(const Json& request, Json& answer, std::string& er
         input_.AfterFrame();
     }
     DescribeClock(answer);
+    return true;
+}
+
+// The frame clock and the game's own: its scaled time and the time scale that ads set to 0.
+bool ControlProtocol::Clock(const Json& /*request*/, Json& answer, std::string& /*error*/) {
+    DescribeClock(answer);
+    answer["gameTime"] = std::round(world_.time().time() * 1e6) / 1e6;
+    answer["timeScale"] = world_.time().timeScale();
     return true;
 }
 

@@ -45,6 +45,7 @@ class ControlProtocol {
     bool Dispatch(const std::string& op, const Json& request, Json& answer, std::string& error);
 
     bool Advance(const Json& request, Json& answer, std::string& error);
+    bool Clock(const Json& request, Json& answer, std::string& error);
     bool Get(const Json& request, Json& answer, std::string& error);
     bool Set(const Json& request, Json& answer, std::string& error);
     bool Call(const Json& request, Json& answer, std::string& error);

@@ -3,7 +3,16 @@
 
 #include <algorithm>
 
+#include "platform/assets/SceneFiles.h"
+
 namespace ks {
+
+ProtocolOps::ProtocolOps(World& world) {
+    // Saving the live scene (or a part, or a template) as a scene file.
+    Register("save", [&world](const Json& request, Json& answer, std::string& error) {
+        return SaveOp(world, request, answer, error);
+    });
+}
 
 void ProtocolOps::Register(std::string op, OpHandler handler) {
     for (Entry& e : entries_) {

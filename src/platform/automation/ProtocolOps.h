@@ -18,7 +18,7 @@ class ProtocolOps : public WorldService {
     // checks the whole request before changing anything, so a bad line changes nothing.
     using OpHandler = std::function<bool(const Json& request, Json& answer, std::string& error)>;
 
-    explicit ProtocolOps(World&) {}
+    explicit ProtocolOps(World& world);
 
     // A later registration of the same op replaces the earlier one (a reloaded scene
     // registers its handlers again).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace ks {
 
@@ -165,6 +166,38 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
 void TypeInfo::ForEachMethod(const std::function<void(const MethodInfo&)>& fn) const {
     if (base_) base_->ForEachMethod(fn);
     for (const auto& m : methods) fn(m);
+}
+
+}  // namespace ks
+
+namespace ks {
+
+namespace {
+
+// Filled during static initialisation, read afterwards: a function-local map, so that the
+// order in which files register does not matter.
+std::map<std::string, ComponentTypeEntry, std::less<>>& TypeRegistry() {
+    static std::map<std::string, ComponentTypeEntry, std::less<>> registry;
+    return registry;
+}
+
+}  // namespace
+
+bool RegisterComponentType(const char* name, const TypeInfo& (*type)(), MakeComponentFn make) {
+    auto [it, added] = TypeRegistry().try_emplace(name, ComponentTypeEntry{name, type, make});
+    return added;
+}
+
+const ComponentTypeEntry* FindComponentType(std::string_view name) {
+    auto& registry = TypeRegistry();
+    auto it = registry.find(name);
+    return it == registry.end() ? nullptr : &it->second;
+}
+
+std::vector<const ComponentTypeEntry*> ComponentTypes() {
+    std::vector<const ComponentTypeEntry*> all;
+    for (const auto& [name, entry] : TypeRegistry()) all.push_back(&entry);
+    return all;
 }
 
 }  // namespace ks

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -27,9 +28,19 @@ using Json = nlohmann::json;
 class World;
 class Component;
 
-// Whatever a conversion needs from the outside: the world, to turn paths into references.
+// Turns a reference's path into its target while a scene file is being built, where paths are
+// relative to the file rather than to the world's roots.
+class RefResolver {
+  public:
+    virtual ~RefResolver() = default;
+    virtual Object* Resolve(const std::string& path, bool (*matches)(Object*)) const = 0;
+};
+
+// Whatever a conversion needs from the outside: the world, to turn paths into references, and
+// while a file is read, the resolver of its paths.
 struct CodecContext {
     World* world = nullptr;
+    const RefResolver* resolver = nullptr;
 };
 
 // References name their target by path; these are implemented by the world.
@@ -231,12 +242,32 @@ struct Codec<std::function<R(A...)>> {
 // Changes a reference from an object of a copied tree to its copy; other targets stay.
 using RefRemap = std::function<Object*(Object*)>;
 
+// A field holding shared assets (a mesh, a clip, a material ...): scene files write the assets
+// once each and refer to them, so the accessors hand the assets over untyped.
+struct AssetSlot {
+    const std::type_info* kind = nullptr;  // null: the field holds no asset
+    bool list = false;                     // a vector of assets rather than one
+    std::function<void(const void* self, std::vector<std::shared_ptr<void>>& out)> get;
+    std::function<void(void* self, const std::vector<std::shared_ptr<void>>& in)> set;
+    // For records (materials, data tables): the asset by value, and a new one from a value.
+    std::function<Json(const void* asset)> encodeValue;
+    std::function<std::shared_ptr<void>(const Json& value, std::string& err)> decodeValue;
+    std::string recordName;  // the record's type name, empty for other assets
+};
+
+// Generated assets are named by the recipe that made them; these are implemented by the
+// recipe book (assets/RecipeBook.cpp).
+Json AssetRecipeJson(const std::type_info& kind, const void* asset);
+std::shared_ptr<void> MakeAssetFromRecipe(const std::type_info& kind, const Json& recipe,
+                                          std::string& err);
+
 struct FieldInfo {
     std::string name;
     std::function<Json(const void* self, const CodecContext&)> get;
     // Empty for read-only fields. Returns false and fills `err` on a bad value, changing nothing.
     std::function<bool(void* self, const Json&, const CodecContext&, std::string& err)> set;
     std::function<void(void* self, const RefRemap&)> remap;  // empty unless it holds references
+    AssetSlot asset;
 };
 
 struct MethodInfo {
@@ -295,6 +326,45 @@ struct Remapper<std::vector<Ref<T>>> {
         for (auto& r : v) Remapper<Ref<T>>::Apply(r, map);
     }
 };
+
+template <class T>
+struct AssetTraits {
+    static constexpr bool any = false;
+};
+template <class T>
+struct AssetTraits<std::shared_ptr<T>> {
+    static constexpr bool any = true;
+    static constexpr bool list = false;
+    using Asset = T;
+    static void Get(const std::shared_ptr<T>& v, std::vector<std::shared_ptr<void>>& out) {
+        out.push_back(v);
+    }
+    static void Set(std::shared_ptr<T>& v, const std::vector<std::shared_ptr<void>>& in) {
+        v = in.empty() ? nullptr : std::static_pointer_cast<T>(in.front());
+    }
+};
+template <class T>
+struct AssetTraits<std::vector<std::shared_ptr<T>>> {
+    static constexpr bool any = true;
+    static constexpr bool list = true;
+    using Asset = T;
+    static void Get(const std::vector<std::shared_ptr<T>>& v,
+                    std::vector<std::shared_ptr<void>>& out) {
+        out.insert(out.end(), v.begin(), v.end());
+    }
+    static void Set(std::vector<std::shared_ptr<T>>& v,
+                    const std::vector<std::shared_ptr<void>>& in) {
+        v.clear();
+        for (const auto& a : in) v.push_back(std::static_pointer_cast<T>(a));
+    }
+};
+
+template <class T, class = void>
+struct IsRecord : std::false_type {};
+template <class T>
+struct IsRecord<T, std::enable_if_t<!std::is_base_of_v<Object, T> &&
+                                    std::is_same_v<decltype(T::StaticType()), const TypeInfo&>>>
+    : std::true_type {};
 
 // `self` is erased as Object* for scene objects and as the record itself otherwise.
 template <class T>
@@ -355,6 +425,48 @@ class TypeBuilder {
                 detail::Remapper<F>::Apply(detail::Self<T>(self)->*member, map);
             };
         }
+        if constexpr (detail::AssetTraits<F>::any) f.asset = MakeAssetSlot(member);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field of generated assets (meshes, say) that have no value form: it reads as the
+    // recipe that made them and is written by naming a recipe.
+    template <class F>
+    TypeBuilder& Asset(std::string name, F T::*member) {
+        using Traits = detail::AssetTraits<F>;
+        static_assert(Traits::any, "Asset fields hold shared assets");
+        FieldInfo f;
+        f.name = std::move(name);
+        f.get = [member](const void* self, const CodecContext&) {
+            std::vector<std::shared_ptr<void>> assets;
+            Traits::Get(detail::Self<T>(self)->*member, assets);
+            Json out = Json::array();
+            for (const auto& a : assets)
+                out.push_back(AssetRecipeJson(typeid(typename Traits::Asset), a.get()));
+            return Traits::list ? out : out.front();
+        };
+        f.set = [member](void* self, const Json& j, const CodecContext&, std::string& err) {
+            const Json one = Json::array({j});
+            const Json& items = Traits::list ? j : one;
+            if (!items.is_array()) {
+                err = "expected an array of recipes";
+                return false;
+            }
+            std::vector<std::shared_ptr<void>> made;
+            for (const Json& item : items) {
+                if (item.is_null()) {
+                    made.emplace_back();
+                    continue;
+                }
+                auto a = MakeAssetFromRecipe(typeid(typename Traits::Asset), item, err);
+                if (!a) return false;
+                made.push_back(std::move(a));
+            }
+            Traits::Set(detail::Self<T>(self)->*member, made);
+            return true;
+        };
+        f.asset = MakeAssetSlot(member);
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -408,6 +520,33 @@ class TypeBuilder {
     }
 
   private:
+    template <class F>
+    static AssetSlot MakeAssetSlot(F T::*member) {
+        using Traits = detail::AssetTraits<F>;
+        using A = typename Traits::Asset;
+        AssetSlot slot;
+        slot.kind = &typeid(A);
+        slot.list = Traits::list;
+        slot.get = [member](const void* self, std::vector<std::shared_ptr<void>>& out) {
+            Traits::Get(detail::Self<T>(self)->*member, out);
+        };
+        slot.set = [member](void* self, const std::vector<std::shared_ptr<void>>& in) {
+            Traits::Set(detail::Self<T>(self)->*member, in);
+        };
+        if constexpr (detail::IsRecord<A>::value) {
+            slot.recordName = A::StaticType().Name();
+            slot.encodeValue = [](const void* asset) {
+                return Codec<A>::Encode(*static_cast<const A*>(asset), CodecContext{});
+            };
+            slot.decodeValue = [](const Json& value, std::string& err) -> std::shared_ptr<void> {
+                auto made = std::make_shared<A>();
+                if (!Codec<A>::Decode(value, *made, CodecContext{}, err)) return nullptr;
+                return made;
+            };
+        }
+        return slot;
+    }
+
     template <class R, class... A, class Call>
     void AddMethod(std::string name, Call call) {
         static_assert((kHasCodec<std::decay_t<A>> && ...), "argument type has no JSON codec");
@@ -512,6 +651,30 @@ struct Codec<std::shared_ptr<T>, std::enable_if_t<kHasCodec<T>>> {
     }
 };
 
+// ---- the registry of component types ----------------------------------------------------
+
+// Scene files name components by class; every reflected component class registers how to make
+// a default one (null for abstract classes), so a file can add it by name.
+using MakeComponentFn = std::unique_ptr<Component> (*)();
+struct ComponentTypeEntry {
+    std::string name;
+    const TypeInfo& (*type)();
+    MakeComponentFn make;
+};
+bool RegisterComponentType(const char* name, const TypeInfo& (*type)(), MakeComponentFn make);
+[[nodiscard]] const ComponentTypeEntry* FindComponentType(std::string_view name);
+// Every registered class, in name order.
+[[nodiscard]] std::vector<const ComponentTypeEntry*> ComponentTypes();
+
+template <class T>
+std::unique_ptr<Component> MakeDefaultComponent() {
+    if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>) {
+        return nullptr;
+    } else {
+        return std::make_unique<T>();
+    }
+}
+
 template <class T>
 TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
     TypeInfo info(name, base);
@@ -545,7 +708,11 @@ TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
                                                               \
   private:
 
+#define KS_REFLECT_CONCAT_(a, b) a##b
+#define KS_REFLECT_CONCAT(a, b) KS_REFLECT_CONCAT_(a, b)
 #define KS_REFLECT(T)                                                                           \
+    [[maybe_unused]] static const bool KS_REFLECT_CONCAT(ksRegistered, __LINE__) =              \
+        ::ks::RegisterComponentType(#T, &T::StaticType, &::ks::MakeDefaultComponent<T>);        \
     const ::ks::TypeInfo& T::StaticType() {                                                     \
         static const ::ks::TypeInfo info = ::ks::BuildTypeInfo<T>(#T, &T::Super::StaticType()); \
         return info;                                                                            \

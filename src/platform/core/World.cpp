@@ -398,6 +398,7 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 Object* FindRefTarget(const CodecContext& ctx, const std::string& path, bool (*matches)(Object*)) {
+    if (ctx.resolver) return ctx.resolver->Resolve(path, matches);
     if (!ctx.world) return nullptr;
     GameObject* o = ctx.world->Find(path);
     if (!o) return nullptr;

@@ -1,10 +1,11 @@
 #include "platform/log/Log.h"
 
+#include <spdlog/details/file_helper.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,6 +90,37 @@ Console& TheConsole() {
     return c;
 }
 
+// A file that is moved to `path`.1 when it is opened and each time it reaches its cap, so the
+// last run (or the start of this one) stays beside it. Named as players and engines expect:
+// knockout.log and knockout.log.1.
+class CappedFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    CappedFileSink(std::string path, size_t cap) : path_(std::move(path)), cap_(cap) { Rotate(); }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        if (size_ > 0 && size_ + line.size() > cap_) Rotate();
+        file_.write(line);
+        size_ += line.size();
+    }
+    void flush_() override { file_.flush(); }
+
+  private:
+    void Rotate() {
+        file_.close();
+        // A failed move (no file yet) leaves nothing to keep; opening truncates either way.
+        std::rename(path_.c_str(), (path_ + ".1").c_str());
+        file_.open(path_, true);
+        size_ = 0;
+    }
+    std::string path_;
+    size_t cap_;
+    size_t size_ = 0;
+    spdlog::details::file_helper file_;
+};
+
 // The log file, with back-to-back repeats of one line folded into a count.
 struct LogFile {
     std::mutex mutex;
@@ -152,7 +184,7 @@ bool OpenFile(const std::string& path, size_t capBytes, std::string& error) {
     std::lock_guard lock(file.mutex);
     try {
         // One file kept beside the current one; the previous run's moves there on opening.
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, capBytes, 1, true);
+        auto sink = std::make_shared<CappedFileSink>(path, capBytes);
         file.logger = std::make_shared<spdlog::logger>("knockout-file", sink);
         file.logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         file.logger->set_level(spdlog::level::info);

@@ -103,23 +103,30 @@ void SplineMesh::Rebuild() {
     const double to = ClampFraction(clipTo_);
     const double from = std::min(ClampFraction(clipFrom_), to);
     ++rebuildCount_;
+    // Another path, table, pose or ribbon than the last drawing's: all of it is drawn again.
+    const uint32_t revision = path ? path->revision() : 0;
+    const Mat4 matrix = transform().localToWorldMatrix();
+    if (!drawn_ || path != drawnPath_ || revision != drawnRevision_ || matrix != drawnMatrix_ ||
+        width != drawnWidth_ || normal != drawnNormal_)
+        tail_.valid = false;
     drawn_ = true;
     drawnFrom_ = ClampFraction(clipFrom_);
     drawnTo_ = to;
     drawnPath_ = path;
-    drawnRevision_ = path ? path->revision() : 0;
-    drawnMatrix_ = transform().localToWorldMatrix();
+    drawnRevision_ = revision;
+    drawnMatrix_ = matrix;
     drawnWidth_ = width;
     drawnNormal_ = normal;
 
-    vertices_.clear();
-    normals_.clear();
-    uvs_.clear();
-    triangles_.clear();
     if (!path || !path->isValid() || to - from <= 0) {
         if (!path && !warnedNoPath_)
             Log::Warning("SplineMesh on '" + gameObject().name() + "': no path to draw along");
         if (!path) warnedNoPath_ = true;
+        tail_.valid = false;
+        vertices_.clear();
+        normals_.clear();
+        uvs_.clear();
+        triangles_.clear();
         m->Clear();
         return;
     }
@@ -128,24 +135,53 @@ void SplineMesh::Rebuild() {
     const SplinePath::SampleTable table = path->Samples();
     const int samples = table.count;
     const auto maxRings = static_cast<size_t>(samples) + 2;
-    if (maxRings > warmRings_) WarmStorage(*m, maxRings);
+    if (maxRings > warmRings_) {
+        WarmStorage(*m, maxRings);
+        tail_.valid = false;
+    }
 
     const Mat4 toLocal = transform().worldToLocalMatrix();
     Vec3 worldNormal = path->transform().TransformDirection(normal);
     if (glm::length(worldNormal) < 1e-6f) worldNormal = path->transform().up();
     worldNormal = glm::normalize(worldNormal);
     const Vec3 localNormal = math::Normalized(glm::inverse(transform().rotation()) * worldNormal);
-    lastSide_ = path->transform().right();
 
-    AddRing(path->Evaluate(from), toLocal, worldNormal, localNormal);
-    for (int i = 0; i < samples; ++i) {
-        const SplineSample s = table.At(i);
-        if (s.percent > from && s.percent < to) AddRing(s, toLocal, worldNormal, localNormal);
+    // Table entries rise in percent, so the ones inside the clip are one run of them. A trace
+    // that only grew since the last drawing keeps its rings, drops its end ring and adds the
+    // new entries' rings and a new end: the same arrays, ring for ring, as drawing it all again.
+    int kept = 0;
+    if (tail_.valid && tail_.from == from && to >= tail_.to && tail_.mesh == m &&
+        vertices_.size() >= 4) {
+        vertices_.resize(vertices_.size() - 2);
+        normals_.resize(normals_.size() - 2);
+        uvs_.resize(uvs_.size() - 2);
+        triangles_.resize(triangles_.size() - 6);
+        lastSide_ = tail_.side;
+        kept = static_cast<int>(vertices_.size() / 2);
+    } else {
+        vertices_.clear();
+        normals_.clear();
+        uvs_.clear();
+        triangles_.clear();
+        lastSide_ = path->transform().right();
+        AddRing(path->Evaluate(from), toLocal, worldNormal, localNormal);
+        tail_.next = 0;
+        while (tail_.next < samples && !(table.At(tail_.next).percent > from)) ++tail_.next;
     }
+    for (; tail_.next < samples; ++tail_.next) {
+        const SplineSample s = table.At(tail_.next);
+        if (!(s.percent < to)) break;
+        AddRing(s, toLocal, worldNormal, localNormal);
+    }
+    tail_.side = lastSide_;
     AddRing(path->Evaluate(to), toLocal, worldNormal, localNormal);
+    tail_.valid = true;
+    tail_.from = from;
+    tail_.to = to;
+    tail_.mesh = m;
 
     const int rings = static_cast<int>(vertices_.size() / 2);
-    for (int r = 0; r + 1 < rings; ++r) {
+    for (int r = std::max(kept - 1, 0); r + 1 < rings; ++r) {
         const int l0 = 2 * r, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
         // Clockwise seen from the normal's side, as the engine winds front faces.
         triangles_.insert(triangles_.end(), {l0, l1, r0, r0, l1, r1});

@@ -70,6 +70,16 @@ class SplineMesh : public Component {
     bool warnedNoFilter_ = false;
     bool warnedNoPath_ = false;
 
+    // Where the last drawing ended, so that a clip that only grew adds to it.
+    struct Tail {
+        bool valid = false;
+        double from = 0;
+        double to = 0;
+        const Mesh* mesh = nullptr;
+        int next = 0;        // the first table entry past the drawn ones
+        Vec3 side{1, 0, 0};  // the ribbon's side after the last entry's ring
+    };
+    Tail tail_;
     std::weak_ptr<Mesh> own_;
     size_t warmRings_ = 0;  // ring count the mesh's arrays have room for
     Vec3 lastSide_{1, 0, 0};

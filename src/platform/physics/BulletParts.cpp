@@ -91,11 +91,17 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (both & kDynamic) != 0;  // solid pairs need something that can be pushed
 }
 
+namespace {
+constexpr int kPoolBlocks = 1024;
+}  // namespace
+
 BulletParts::BulletParts() {
     btDefaultCollisionConstructionInfo info;
-    // Large pools keep contact churn in a crowd off the heap.
-    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    // Bullet writes through every block of its pools when it makes them, so large pools cost
+    // every world tens of megabytes of fresh pages at its start; past these, blocks come from
+    // our arena (BulletAllocator), which a crowd's contact churn leaves off the heap all the same.
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolBlocks;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolBlocks;
     // The pool's blocks must hold our capsule-box algorithm too.
     info.m_customCollisionAlgorithmMaxElementSize = sizeof(CapsuleBoxAlgorithm);
     config = std::make_unique<btDefaultCollisionConfiguration>(info);

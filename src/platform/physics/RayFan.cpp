@@ -58,22 +58,30 @@ int RayFan::WedgeAt(float angleInFan) const {
     return std::clamp(wedge, 0, kWedges - 1);
 }
 
-int RayFan::WedgeOf(const Vec3& direction) const {
-    const float rel = Wrap(std::atan2(direction.x, direction.z) - startRadians_);
+int RayFan::WedgeOfYaw(float radians) const {
+    const float rel = Wrap(radians - startRadians_);
     if (!(rel <= spanRadians_)) return -1;
     return WedgeAt(rel);
 }
 
 bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit& hit) {
+    return CastInWedge(direction, WedgeOfYaw(std::atan2(direction.x, direction.z)), maxDistance,
+                       hit);
+}
+
+bool RayFan::Cast(const Vec3& direction, float yawDegrees, float maxDistance, RaycastHit& hit) {
+    // The yaw stands for the direction's own angle to well within the wedges' slack.
+    return CastInWedge(direction, WedgeOfYaw(yawDegrees * kPi / 180), maxDistance, hit);
+}
+
+bool RayFan::CastInWedge(const Vec3& direction, int wedge, float maxDistance, RaycastHit& hit) {
     if (!world_) return false;
     const float length = math::Length(direction);
     // Anything the fan was not gathered for, and every refusal, is Raycast's to answer.
-    if (direction.y != 0 || !math::IsFinite(origin_) || !math::IsFinite(direction) ||
+    if (wedge < 0 || direction.y != 0 || !math::IsFinite(origin_) || !math::IsFinite(direction) ||
         !(length > 1e-8f) || !(maxDistance >= 0) || !(maxDistance <= radius_) ||
         !(spanRadians_ > 0))
         return world_->Raycast(origin_, direction, maxDistance, mask_, hit);
-    const int wedge = WedgeOf(direction);
-    if (wedge < 0) return world_->Raycast(origin_, direction, maxDistance, mask_, hit);
     if (!gathered_ || epoch_ != world_->rayEpoch()) Gather();
 
     // The ray exactly as Raycast builds it.

@@ -31,6 +31,9 @@ class RayFan {
                uint32_t layerMask);
     // As world.Raycast(origin, direction, maxDistance, layerMask, hit).
     bool Cast(const Vec3& direction, float maxDistance, RaycastHit& hit);
+    // The same for a direction made as (sin a, 0, cos a) from the yaw a in degrees, which then
+    // finds its wedge without working the angle out again.
+    bool Cast(const Vec3& direction, float yawDegrees, float maxDistance, RaycastHit& hit);
     void End() { world_ = nullptr; }
 
     // Colliders gathered by the last gathering (for tests and benchmarks).
@@ -46,8 +49,9 @@ class RayFan {
     void Sort();
     // The wedges [first, last] a leaf's volume may meet; false when the fan cannot reach it.
     bool WedgesOf(const btDbvtNode& leaf, int& first, int& last) const;
-    // The wedge of a horizontal direction, or -1 outside the sector.
-    [[nodiscard]] int WedgeOf(const Vec3& direction) const;
+    // The wedge of a yaw in radians, or -1 outside the sector.
+    [[nodiscard]] int WedgeOfYaw(float radians) const;
+    bool CastInWedge(const Vec3& direction, int wedge, float maxDistance, RaycastHit& hit);
     // The wedge of an angle measured from the fan's start, 0..span.
     [[nodiscard]] int WedgeAt(float angleInFan) const;
 

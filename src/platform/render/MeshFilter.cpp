@@ -3,6 +3,7 @@
 namespace ks {
 
 KS_REFLECT(MeshFilter) {
+    t.Asset("sharedMesh", &MeshFilter::sharedMesh);
     t.Property("vertexCount", &MeshFilter::vertexCount);
 }
 

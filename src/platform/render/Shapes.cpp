@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/assets/RecipeBook.h"
+
 namespace ks {
 
 namespace {
@@ -89,6 +91,17 @@ void Cap(Builder& b, int segments, float radius, float y, Vec3 normal) {
         b.tri.insert(b.tri.end(), {centre, first + s, first + (s + 1) % segments});
 }
 
+// A shape remembers the recipe that makes it again, so a saved scene names it instead of
+// writing its vertices.
+std::shared_ptr<Mesh> Named(std::shared_ptr<Mesh> mesh, const char* recipe, Json args) {
+    RecipeBook::Remember(mesh, recipe, std::move(args));
+    return mesh;
+}
+
+Json Vec3Json(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> Shapes::Box(Vec3 size) {
@@ -108,7 +121,7 @@ std::shared_ptr<Mesh> Shapes::Box(Vec3 size) {
         b.Quad(a, c, d, e);
     }
     b.FixWinding(FromOrigin);
-    return b.Make("Box");
+    return Named(b.Make("Box"), "Box", {{"size", Vec3Json(size)}});
 }
 
 std::shared_ptr<Mesh> Shapes::Sphere(float radius, int segments, int rings) {
@@ -125,7 +138,8 @@ std::shared_ptr<Mesh> Shapes::Sphere(float radius, int segments, int rings) {
     Builder b;
     Lathe(b, segments, heights, radii, axis);
     b.FixWinding(FromOrigin);
-    return b.Make("Sphere");
+    return Named(b.Make("Sphere"), "Sphere",
+                 {{"radius", radius}, {"segments", segments}, {"rings", rings}});
 }
 
 std::shared_ptr<Mesh> Shapes::Capsule(float radius, float height, int segments, int rings) {
@@ -150,7 +164,9 @@ std::shared_ptr<Mesh> Shapes::Capsule(float radius, float height, int segments, 
     Builder b;
     Lathe(b, segments, heights, radii, axis);
     b.FixWinding(FromOrigin);
-    return b.Make("Capsule");
+    return Named(
+        b.Make("Capsule"), "Capsule",
+        {{"radius", radius}, {"height", height}, {"segments", segments}, {"rings", rings}});
 }
 
 std::shared_ptr<Mesh> Shapes::Cylinder(float radius, float height, int segments) {
@@ -161,7 +177,8 @@ std::shared_ptr<Mesh> Shapes::Cylinder(float radius, float height, int segments)
     Cap(b, segments, radius, h, {0, 1, 0});
     Cap(b, segments, radius, -h, {0, -1, 0});
     b.FixWinding(FromOrigin);
-    return b.Make("Cylinder");
+    return Named(b.Make("Cylinder"), "Cylinder",
+                 {{"radius", radius}, {"height", height}, {"segments", segments}});
 }
 
 std::shared_ptr<Mesh> Shapes::Plane(Vec2 size, int subdivisions) {
@@ -180,7 +197,8 @@ std::shared_ptr<Mesh> Shapes::Plane(Vec2 size, int subdivisions) {
             b.Quad(a, a + n + 1, a + n + 2, a + 1);
         }
     b.FixWinding([](Vec3) { return Vec3(0, 1, 0); });
-    return b.Make("Plane");
+    return Named(b.Make("Plane"), "Plane",
+                 {{"size", Json::array({size.x, size.y})}, {"subdivisions", subdivisions}});
 }
 
 std::shared_ptr<Mesh> Shapes::Quad(Vec2 size) {
@@ -190,7 +208,7 @@ std::shared_ptr<Mesh> Shapes::Quad(Vec2 size) {
     b.Quad(b.Add({-h.x, -h.y, 0}, n, {0, 0}), b.Add({-h.x, h.y, 0}, n, {0, 1}),
            b.Add({h.x, h.y, 0}, n, {1, 1}), b.Add({h.x, -h.y, 0}, n, {1, 0}));
     b.FixWinding([](Vec3) { return Vec3(0, 0, -1); });
-    return b.Make("Quad");
+    return Named(b.Make("Quad"), "Quad", {{"size", Json::array({size.x, size.y})}});
 }
 
 }  // namespace ks

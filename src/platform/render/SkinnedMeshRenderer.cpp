@@ -2,6 +2,8 @@
 
 namespace ks {
 
-KS_REFLECT(SkinnedMeshRenderer) {}
+KS_REFLECT(SkinnedMeshRenderer) {
+    t.Asset("sharedMesh", &SkinnedMeshRenderer::sharedMesh);
+}
 
 }  // namespace ks

@@ -12,7 +12,9 @@ namespace ks {
 
 class BackgroundWorker {
   public:
-    static constexpr std::chrono::milliseconds kDefaultGrace{250};
+    // With the uploader's drain and grace, what quitting may spend on stuck workers stays
+    // under a second.
+    static constexpr std::chrono::milliseconds kDefaultGrace{150};
 
     explicit BackgroundWorker(size_t capacity,
                               std::chrono::milliseconds shutdownGrace = kDefaultGrace);

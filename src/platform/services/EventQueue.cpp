@@ -101,10 +101,13 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
 
 EventQueue::EventQueue(std::string dir, size_t capBytes)
     : dir_(std::move(dir)), cap_(capBytes == 0 ? 1 : capBytes) {
-    if (!dir_.empty()) Load();
+    if (dir_.empty()) return;
+    Load();
+    FlushState();
 }
 
 EventQueue::~EventQueue() {
+    FlushState();
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -152,7 +155,7 @@ void EventQueue::Load() {
 // A fresh file of the next epoch holding only the unacknowledged lines; the state follows it.
 // Killed between the two, the old state names the old epoch and the whole new file is sent.
 void EventQueue::Rewrite() {
-    if (dir_.empty()) return;
+    if (dir_.empty() || closed_) return;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     ++epoch_;
@@ -170,13 +173,22 @@ void EventQueue::Rewrite() {
         return;
     }
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    SaveState();
+    stateDirty_ = true;
 }
 
-void EventQueue::SaveState() const {
-    if (dir_.empty() || fd_ < 0) return;
-    const std::string text =
-        nlohmann::json{{"epoch", epoch_}, {"head", head_}, {"dropped", dropped_}}.dump();
+std::string EventQueue::StateText() const {
+    return nlohmann::json{{"epoch", epoch_}, {"head", head_}, {"dropped", dropped_}}.dump();
+}
+
+void EventQueue::FlushState() {
+    std::lock_guard writing(stateMutex_);
+    std::string text;
+    {
+        std::lock_guard lock(mutex_);
+        if (!stateDirty_ || dir_.empty() || fd_ < 0) return;
+        stateDirty_ = false;
+        text = StateText();
+    }
     if (!ReplaceFile(Path(kStateFileName), text))
         Log::Warning("Analytics queue cannot write " + Path(kStateFileName) +
                      "; acknowledged events may be sent again");
@@ -194,7 +206,7 @@ void EventQueue::DropOverCap() {
             Log::Warning("Analytics queue full: dropped the oldest event (" +
                          std::to_string(dropped_) + " dropped so far)");
     }
-    if (any) SaveState();
+    if (any) stateDirty_ = true;
 }
 
 bool EventQueue::Append(const std::string& line) {
@@ -243,12 +255,19 @@ void EventQueue::Remove(uint64_t last) {
         any = true;
     }
     if (!any) return;
-    const uint64_t deadBytes = head_;
-    if ((entries_.empty() && fileSize_ > kRewriteAfterBytes) ||
-        deadBytes > cap_ + kRewriteAfterBytes)
+    stateDirty_ = true;
+    // The acknowledged prefix goes once it is worth a rewrite: at once when nothing is left
+    // (only a header to write), else when it outgrows the cap.
+    if ((entries_.empty() && fileSize_ > kRewriteAfterBytes) || head_ > cap_ + kRewriteAfterBytes)
         Rewrite();
-    else
-        SaveState();
+}
+
+void EventQueue::Close() {
+    FlushState();
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    closed_ = true;
 }
 
 size_t EventQueue::size() const {

@@ -6,7 +6,8 @@
 // On disk: analytics-queue.jsonl (a header line naming its epoch, then one event a line) and
 // analytics-queue.state (the epoch and the byte offset of the first unacknowledged line). A lost
 // or stale state only makes lines go out again, never lost: the collector counts by event id.
-// Thread-safe: the main thread appends, the uploader's thread peeks and removes.
+// Thread-safe: the main thread appends (one write of one line), the uploader's thread peeks,
+// removes and writes the state.
 #pragma once
 
 #include <chrono>
@@ -39,6 +40,12 @@ class EventQueue {
     uint64_t Peek(size_t max, std::vector<std::string>& out) const;
     // Removes every line up to sequence number `last`.
     void Remove(uint64_t last);
+    // Writes the state file if anything changed it: the uploader's thread calls it after each
+    // answer, so the main thread never waits on that file.
+    void FlushState();
+    // Writes the state and lets go of the files; from then on the queue lives in memory only.
+    // For an owner that leaves an upload running behind it.
+    void Close();
 
     [[nodiscard]] size_t size() const;
     [[nodiscard]] size_t bytes() const;
@@ -55,13 +62,15 @@ class EventQueue {
     };
     void Load();
     void Rewrite();
-    void SaveState() const;
+    [[nodiscard]] std::string StateText() const;
     void DropOverCap();
     [[nodiscard]] std::string Path(const char* name) const;
 
     const std::string dir_;
     const size_t cap_;
     mutable std::mutex mutex_;
+    std::mutex stateMutex_;  // taken before mutex_, by whoever writes the state file
+    bool stateDirty_ = false;
     std::deque<Entry> entries_;
     size_t bytes_ = 0;
     uint64_t nextSeq_ = 1;
@@ -70,6 +79,7 @@ class EventQueue {
     uint64_t head_ = 0;      // offset of the first unacknowledged line
     uint64_t fileSize_ = 0;  // where the next line goes
     int fd_ = -1;            // open for appending; -1 in memory or after a write failed
+    bool closed_ = false;
 };
 
 }  // namespace ks

@@ -10,6 +10,7 @@
 #include "platform/services/ClientInfo.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/Reachability.h"
 #include "platform/services/RemoteConfigFetch.h"
 
 namespace ks {
@@ -21,15 +22,17 @@ using Ms = std::chrono::milliseconds;
 // Everything the sending thread touches, shared with it so that a thread still waiting on a
 // collector when the game quits finds it all alive.
 struct EventUploader::Core {
-    Core(HttpUrl u, std::shared_ptr<EventQueue> q, Policy p)
+    Core(HttpUrl u, std::shared_ptr<EventQueue> q, const Reachability* r, Policy p)
         : url(u.origin + u.path),
           queue(std::move(q)),
+          reachability(r),
           policy(p),
           client(ClientInfo::UserAgent()),
           jitter(std::random_device{}()) {}
 
     const std::string url;
     const std::shared_ptr<EventQueue> queue;
+    const Reachability* const reachability;
     const Policy policy;
     HttpClient client;
     std::minstd_rand jitter;  // this thread's own: the game's generator stays untouched
@@ -41,21 +44,42 @@ struct EventUploader::Core {
     bool finished = false;
     bool flush = false;
     Clock::time_point retryAt{};
+    bool throttled = false;  // retryAt is the collector's own Retry-After
+    bool offline = false;
     int failuresInRow = 0;
     Stats stats;
 
     void Run();
-    [[nodiscard]] bool Due(Clock::time_point now, Clock::time_point& wakeAt) const;
+    [[nodiscard]] bool Due(Clock::time_point now, Clock::time_point& wakeAt);
+    [[nodiscard]] bool Reachable(Clock::time_point now, Clock::time_point& wakeAt);
     void Send(std::unique_lock<std::mutex>& lock);
-    void OnAnswer(const HttpAnswer& answer, uint64_t last, size_t count, bool gzipped);
+    void OnAnswer(const HttpAnswer& answer, size_t count, bool gzipped);
     void BackOff(const std::string& why);
 };
 
+// Offline, nothing is tried. Back online, a back-off from failures (the network was likely why)
+// ends at once; a collector's own Retry-After still holds.
+bool EventUploader::Core::Reachable(Clock::time_point now, Clock::time_point& wakeAt) {
+    if (!reachability) return true;
+    if (!reachability->IsInternetReachable()) {
+        offline = true;
+        wakeAt = now + policy.reachabilityPoll;
+        return false;
+    }
+    if (offline && !throttled) {
+        retryAt = {};
+        failuresInRow = 0;
+    }
+    offline = false;
+    return true;
+}
+
 // Whether a batch should go now; if not, when to look again (max: only when woken).
-bool EventUploader::Core::Due(Clock::time_point now, Clock::time_point& wakeAt) const {
+bool EventUploader::Core::Due(Clock::time_point now, Clock::time_point& wakeAt) {
     wakeAt = Clock::time_point::max();
     const size_t waiting = queue->size();
     if (waiting == 0) return false;
+    if (!Reachable(now, wakeAt)) return false;
     if (now < retryAt) {
         wakeAt = retryAt;
         return false;
@@ -101,20 +125,23 @@ void EventUploader::Core::Send(std::unique_lock<std::mutex>& lock) {
     const bool gzipped = stats.gzip;
     lock.unlock();
     const HttpAnswer answer = client.Send(req);
-    lock.lock();
     // Quitting cancels the request; an acknowledgement that made it still counts.
+    if (answer.status != 0) {
+        if (answer.status >= 200 && answer.status < 300) queue->Remove(last);
+        queue->FlushState();
+    }
+    lock.lock();
     if (stop && answer.status == 0) return;
-    OnAnswer(answer, last, lines.size(), gzipped);
+    OnAnswer(answer, lines.size(), gzipped);
 }
 
-void EventUploader::Core::OnAnswer(const HttpAnswer& answer, uint64_t last, size_t count,
-                                   bool gzipped) {
+void EventUploader::Core::OnAnswer(const HttpAnswer& answer, size_t count, bool gzipped) {
     if (answer.status >= 200 && answer.status < 300) {
-        queue->Remove(last);
         ++stats.batchesSent;
         stats.eventsSent += count;
         failuresInRow = 0;
         retryAt = {};
+        throttled = false;
         if (queue->size() == 0) flush = false;
         return;
     }
@@ -131,6 +158,7 @@ void EventUploader::Core::OnAnswer(const HttpAnswer& answer, uint64_t last, size
             const auto wait = std::min<Ms>(policy.maxRetryAfter,
                                            Ms(1000LL * RemoteConfigFetch::RetryAfter(header)));
             retryAt = Clock::now() + wait;
+            throttled = true;
             Log::Warning("Analytics collector asks to wait " + std::to_string(wait.count() / 1000) +
                          " s (status " + std::to_string(answer.status) + "); events stay queued");
             return;
@@ -143,6 +171,7 @@ void EventUploader::Core::OnAnswer(const HttpAnswer& answer, uint64_t last, size
 // many players cut off at once do not all come back in the same second.
 void EventUploader::Core::BackOff(const std::string& why) {
     ++failuresInRow;
+    throttled = false;
     Ms step = policy.firstRetry;
     for (int i = 1; i < failuresInRow && step < policy.maxRetry; ++i) step *= 2;
     step = std::min(step, policy.maxRetry);
@@ -156,11 +185,13 @@ void EventUploader::Core::BackOff(const std::string& why) {
                      " ms");
 }
 
-EventUploader::EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue)
-    : EventUploader(std::move(url), std::move(queue), Policy{}) {}
+EventUploader::EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue,
+                             const Reachability* reachability)
+    : EventUploader(std::move(url), std::move(queue), reachability, Policy{}) {}
 
-EventUploader::EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue, Policy policy)
-    : core_(std::make_shared<Core>(std::move(url), std::move(queue), policy)) {
+EventUploader::EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue,
+                             const Reachability* reachability, Policy policy)
+    : core_(std::make_shared<Core>(std::move(url), std::move(queue), reachability, policy)) {
     std::thread([core = core_] { core->Run(); }).detach();
 }
 

@@ -1,7 +1,9 @@
 // Sends the analytics queue to the collector from one background thread: JSON lines in batches
 // of up to 100 events, a batch once 100 are waiting or the oldest has waited 5 s, one request in
 // flight at most, gzip unless the collector refuses it (415), retries with exponential back-off
-// and jitter, Retry-After honoured on 429 and 503. Lines leave the queue only once the collector
+// and jitter, Retry-After honoured on 429 and 503, nothing tried while the internet is
+// unreachable and a failed batch tried again as soon as it is back. Lines leave the queue only
+// once the collector
 // has acknowledged them (2xx). Going away sends what it can within a bounded drain and then
 // leaves; what is unsent stays queued for the next run.
 #pragma once
@@ -15,6 +17,7 @@
 namespace ks {
 
 class EventQueue;
+class Reachability;
 
 class EventUploader {
   public:
@@ -29,6 +32,8 @@ class EventUploader {
         // request to end; the two stay under the second the game may take to quit.
         std::chrono::milliseconds shutdownDrain{450};
         std::chrono::milliseconds shutdownGrace{200};
+        // While the internet is unreachable nothing is tried; it is looked at this often.
+        std::chrono::milliseconds reachabilityPoll{1000};
     };
 
     struct Stats {
@@ -39,8 +44,10 @@ class EventUploader {
         bool gzip = true;          // still compressing
     };
 
-    EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue);
-    EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue, Policy policy);
+    // `reachability` may be null (always try); it is read from the sending thread.
+    EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue, const Reachability* reachability);
+    EventUploader(HttpUrl url, std::shared_ptr<EventQueue> queue, const Reachability* reachability,
+                  Policy policy);
     ~EventUploader();
     EventUploader(const EventUploader&) = delete;
     EventUploader& operator=(const EventUploader&) = delete;

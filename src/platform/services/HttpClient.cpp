@@ -118,29 +118,29 @@ void HttpClient::Finish() {
     wake_.wait(lock, [this] { return !stopping_; });
 }
 
-HttpAnswer HttpClient::Send(const HttpRequest& request) {
-    HttpAnswer answer;
-    HttpUrl url;
-    if (!HttpUrl::Parse(request.url, url, answer.error)) return answer;
-    const Clock::time_point deadline = Clock::now() + request.deadline;
-    if (!Prepare(url.origin, deadline, request.deadline, answer.error)) return answer;
+namespace {
 
+httplib::Request Build(const HttpRequest& request, const HttpUrl& url,
+                       const std::string& userAgent) {
     httplib::Request req;
     req.method = request.method;
     req.path = url.path;
-    req.headers.emplace("User-Agent", userAgent_);
+    req.headers.emplace("User-Agent", userAgent);
     req.headers.emplace("Accept-Encoding", "gzip");
     for (const auto& [key, value] : request.headers) req.headers.emplace(key, value);
     if (request.method == "POST") {
-        if (request.gzipBody && GzipCompress(request.body, req.body)) {
+        if (request.gzipBody && GzipCompress(request.body, req.body))
             req.headers.emplace("Content-Encoding", "gzip");
-        } else {
+        else
             req.body = request.body;
-        }
         req.headers.emplace("Content-Type", request.contentType);
     }
-    const size_t cap = request.maxAnswerBytes;
-    bool bodiless = false;
+    return req;
+}
+
+// Where the answer goes as it arrives: refused at its headers when an honest length is past the
+// cap, and at the first piece that would pass it otherwise.
+void Receive(httplib::Request& req, HttpAnswer& answer, bool& bodiless, size_t cap) {
     req.response_handler = [&answer, &bodiless, cap](const httplib::Response& res) {
         // This httplib reads a 304 as if a body followed until the server closes; a 304 has
         // none, so the exchange ends at its headers.
@@ -150,7 +150,6 @@ HttpAnswer HttpClient::Send(const HttpRequest& request) {
             for (const auto& [key, value] : res.headers) answer.headers.emplace_back(key, value);
             return false;
         }
-        // An honest length past the cap is refused before its first byte.
         const std::string length = res.get_header_value("Content-Length");
         uint64_t n = 0;
         const bool identity = res.get_header_value("Content-Encoding").empty();
@@ -170,30 +169,45 @@ HttpAnswer HttpClient::Send(const HttpRequest& request) {
         answer.body.append(data, size);
         return true;
     };
+}
 
+std::string Why(const HttpAnswer& answer, httplib::Error error, size_t cap,
+                std::chrono::milliseconds deadline) {
+    if (answer.tooLarge) return "answer larger than " + std::to_string(cap) + " bytes";
+    if (answer.timedOut) {
+        char text[64];
+        std::snprintf(text, sizeof text, "no whole answer within %.1f s",
+                      static_cast<double>(deadline.count()) / 1000.0);
+        return text;
+    }
+    if (!answer.error.empty()) return answer.error;
+    return "no answer (" + httplib::to_string(error) + ")";
+}
+
+}  // namespace
+
+HttpAnswer HttpClient::Send(const HttpRequest& request) {
+    HttpAnswer answer;
+    HttpUrl url;
+    if (!HttpUrl::Parse(request.url, url, answer.error)) return answer;
+    const Clock::time_point deadline = Clock::now() + request.deadline;
+    if (!Prepare(url.origin, deadline, request.deadline, answer.error)) return answer;
+
+    httplib::Request req = Build(request, url, userAgent_);
+    bool bodiless = false;
+    Receive(req, answer, bodiless, request.maxAnswerBytes);
     httplib::Response res;
     httplib::Error error = httplib::Error::Success;
     const bool ok = client_->send(req, res, error);
     Finish();
-    {
-        std::lock_guard lock(mutex_);
-        answer.timedOut = expired_ || (!ok && Clock::now() >= deadline);
-        if (!ok && cancelled_) answer.error = "cancelled";
-    }
     if (bodiless) return answer;
-    if (answer.tooLarge) {
-        answer.error = "answer larger than " + std::to_string(cap) + " bytes";
-        answer.body.clear();
-        return answer;
-    }
-    if (!ok) {
-        if (answer.timedOut) {
-            char text[64];
-            std::snprintf(text, sizeof text, "no whole answer within %.1f s",
-                          static_cast<double>(request.deadline.count()) / 1000.0);
-            answer.error = text;
-        } else if (answer.error.empty())
-            answer.error = "no answer (" + httplib::to_string(error) + ")";
+    if (!ok || answer.tooLarge) {
+        {
+            std::lock_guard lock(mutex_);
+            answer.timedOut = expired_ || Clock::now() >= deadline;
+            if (cancelled_) answer.error = "cancelled";
+        }
+        answer.error = Why(answer, error, request.maxAnswerBytes, request.deadline);
         answer.body.clear();
         return answer;
     }

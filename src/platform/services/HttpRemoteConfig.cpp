@@ -1,7 +1,5 @@
 #include "platform/services/HttpRemoteConfig.h"
 
-#include <mutex>
-
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
@@ -9,28 +7,20 @@
 #include "platform/services/ClientInfo.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/HttpUrl.h"
+#include "platform/services/MainThreadMailbox.h"
 
 namespace ks {
 
-// What a fetch job holds: the client and the way back to the main thread. The service closes
-// it when it goes, so a job that outlives it (a server that never finishes answering) neither
-// waits on anyone nor posts into a world that is gone.
+// What a fetch job holds: the client and the way back to the main thread, never the service,
+// which may go first.
 struct HttpRemoteConfig::Channel {
-    explicit Channel(MainThreadQueue& q) : client(ClientInfo::UserAgent()), queue(&q) {}
+    explicit Channel(MainThreadQueue& q) : client(ClientInfo::UserAgent()), mailbox(q) {}
     HttpClient client;
-    std::mutex mutex;
-    MainThreadQueue* queue;  // null once closed
+    MainThreadMailbox mailbox;
 
     void Close() {
-        {
-            std::lock_guard lock(mutex);
-            queue = nullptr;
-        }
+        mailbox.Close();
         client.Cancel();
-    }
-    void Deliver(std::function<void()> fn) {
-        std::lock_guard lock(mutex);
-        if (queue) queue->Post(std::move(fn));
     }
 };
 
@@ -105,7 +95,7 @@ void HttpRemoteConfig::FetchAsync(double cacheExpirationSeconds, Done done) {
     worker_->Post([this, channel = channel_, url = url_, etag = hasFetched_ ? etag_ : std::string(),
                    deadline = deadline_, done = std::move(done)]() mutable {
         Result result = RemoteConfigFetch::Run(channel->client, url, etag, deadline);
-        channel->Deliver([this, result = std::move(result), done = std::move(done)] {
+        channel->mailbox.Post([this, result = std::move(result), done = std::move(done)] {
             OnFetched(result, done);
         });
     });

@@ -1,5 +1,6 @@
 #include "platform/services/HttpUrl.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ks {
@@ -25,6 +26,20 @@ bool ValidPort(const std::string& port) {
 }
 
 }  // namespace
+
+bool HttpUrl::IsLoopback() const {
+    const size_t start = origin.find("://");
+    if (start == std::string::npos) return false;
+    std::string host = origin.substr(start + 3);
+    if (host.starts_with("[::1]")) return true;
+    host = host.substr(0, host.find(':'));
+    if (host == "localhost") return true;
+    // 127.0.0.0/8 as a dotted address, not a name that merely starts so.
+    const bool dotted = std::all_of(host.begin(), host.end(), [](char ch) {
+        return ch == '.' || std::isdigit(static_cast<unsigned char>(ch));
+    });
+    return dotted && host.starts_with("127.");
+}
 
 bool HttpUrl::Parse(const std::string& url, HttpUrl& out, std::string& error) {
     if (url.empty()) {

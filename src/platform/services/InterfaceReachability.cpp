@@ -24,11 +24,11 @@ void InterfaceReachability::SetSimulated(bool simulated) {
 }
 
 void InterfaceReachability::SetOverride(std::optional<bool> online) {
-    override_ = online;
+    override_ = online ? (*online ? 1 : 0) : -1;
 }
 
 bool InterfaceReachability::IsInternetReachable() const {
-    if (override_) return *override_;
+    if (const int forced = override_.load(); forced >= 0) return forced == 1;
     return probed_.load(std::memory_order_relaxed);
 }
 

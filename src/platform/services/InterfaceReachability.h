@@ -35,7 +35,7 @@ class InterfaceReachability final : public Reachability {
     void ProbeLoop();
 
     std::atomic<bool> probed_{true};
-    std::optional<bool> override_;
+    std::atomic<int> override_{-1};  // -1: none, else 0 or 1; read by the uploader's thread too
     std::thread probe_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -12,6 +12,7 @@
 #include "platform/services/ClientInfo.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/EventUploader.h"
+#include "platform/services/MainThreadMailbox.h"
 #include "platform/services/WallClock.h"
 
 namespace ks {
@@ -33,12 +34,15 @@ bool FolderWritable(const std::string& dir) {
 
 }  // namespace
 
-LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock)
-    : world_(world), clock_(&clock) {}
+LocalAnalytics::LocalAnalytics(World& world, const WallClock& clock,
+                               const Reachability& reachability)
+    : world_(world), clock_(&clock), reachability_(reachability) {}
 
 LocalAnalytics::~LocalAnalytics() {
+    if (checkerMailbox_) checkerMailbox_->Close();
     checker_.reset();
     uploader_.reset();
+    if (queue_) queue_->Close();
     queue_.reset();
     if (file_) std::fclose(file_);
 }
@@ -50,6 +54,7 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     file_ = nullptr;
     fileFailed_ = false;
     uploader_.reset();
+    if (queue_) queue_->Close();  // an upload left running must not touch the files any more
     queue_.reset();
     if (collectorUrl.empty()) return;
     HttpUrl url;
@@ -60,7 +65,9 @@ void LocalAnalytics::Configure(const std::string& dataDir, const std::string& co
     }
     // What an earlier run left unsent goes first.
     queue_ = std::make_shared<EventQueue>(dataDir);
-    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_);
+    // A collector on this machine is reached whatever the internet does.
+    const Reachability* reachability = url.IsLoopback() ? nullptr : &reachability_;
+    uploader_ = std::make_unique<EventUploader>(std::move(url), queue_, reachability);
 }
 
 void LocalAnalytics::SetIdentity(const AnalyticsIdentity& identity) {
@@ -94,11 +101,14 @@ void LocalAnalytics::CheckAndFixDependencies(std::function<void(DependencyStatus
             world_.time().frameCount() + 1);
         return;
     }
-    if (!checker_) checker_ = std::make_unique<BackgroundWorker>(4);
+    if (!checker_) {
+        checker_ = std::make_unique<BackgroundWorker>(4);
+        checkerMailbox_ = std::make_shared<MainThreadMailbox>(queue);
+    }
     // The folder check touches the disk, so it runs off the main thread.
-    checker_->Post([dir, urlOk, done = std::move(done), &queue]() mutable {
+    checker_->Post([dir, urlOk, done = std::move(done), mailbox = checkerMailbox_]() mutable {
         const DependencyStatus status = CheckStatus(dir, urlOk);
-        queue.Post([done = std::move(done), status] {
+        mailbox->Post([done = std::move(done), status] {
             if (done) done(status);
         });
     });

@@ -17,16 +17,19 @@ namespace ks {
 
 class World;
 class WallClock;
+class Reachability;
 class EventQueue;
 class EventUploader;
 class BackgroundWorker;
+class MainThreadMailbox;
 
 class LocalAnalytics final : public Analytics {
   public:
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr size_t kMaxRecentNames = 10000;
 
-    LocalAnalytics(World& world, const WallClock& clock);
+    // `reachability` outlives this; uploads wait while the internet is unreachable.
+    LocalAnalytics(World& world, const WallClock& clock, const Reachability& reachability);
     ~LocalAnalytics() override;
 
     void SetClock(const WallClock& clock) { clock_ = &clock; }
@@ -60,6 +63,7 @@ class LocalAnalytics final : public Analytics {
 
     World& world_;
     const WallClock* clock_;
+    const Reachability& reachability_;
     std::string dataDir_;
     std::string collectorUrl_;
     bool deterministic_ = false;
@@ -68,6 +72,7 @@ class LocalAnalytics final : public Analytics {
     std::shared_ptr<EventQueue> queue_;
     std::unique_ptr<EventUploader> uploader_;
     std::unique_ptr<BackgroundWorker> checker_;  // the folder check, off the main thread
+    std::shared_ptr<MainThreadMailbox> checkerMailbox_;
     std::FILE* file_ = nullptr;
     bool fileFailed_ = false;
     bool initialized_ = false;

@@ -8,7 +8,7 @@ namespace ks {
 class Reachability {
   public:
     virtual ~Reachability() = default;
-    // Cheap and never blocking: callable from any frame.
+    // Cheap and never blocking: callable from any frame and any thread.
     [[nodiscard]] virtual bool IsInternetReachable() const = 0;
 };
 

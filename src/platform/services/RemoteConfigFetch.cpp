@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "platform/services/HttpClient.h"
 #include "platform/services/HttpUrl.h"
@@ -57,6 +58,31 @@ void Accept(const HttpAnswer& answer, RemoteConfigFetch::Result& r) {
     r.maxAgeSeconds = RemoteConfigFetch::MaxAge(answer.Header("Cache-Control"));
 }
 
+// A rooted path with its "." and ".." segments resolved (RFC 3986, 5.2.4); the query stays.
+std::string WithoutDotSegments(const std::string& path) {
+    const size_t q = path.find('?');
+    const std::string query = q == std::string::npos ? "" : path.substr(q);
+    std::vector<std::string> kept;
+    size_t start = 1;
+    const std::string p = path.substr(0, q);
+    while (start <= p.size()) {
+        const size_t end = std::min(p.find('/', start), p.size());
+        const std::string segment = p.substr(start, end - start);
+        if (segment == "..") {
+            if (!kept.empty()) kept.pop_back();
+            if (end == p.size()) kept.emplace_back();
+        } else if (segment == ".") {
+            if (end == p.size()) kept.emplace_back();
+        } else {
+            kept.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& s : kept) out += "/" + s;
+    return (out.empty() ? "/" : out) + query;
+}
+
 }  // namespace
 
 int RemoteConfigFetch::RetryAfter(const std::string& header) {
@@ -89,10 +115,10 @@ std::string RemoteConfigFetch::Resolve(const std::string& url, const std::string
     std::string error;
     if (!HttpUrl::Parse(url, base, error)) return {};
     if (location.starts_with("//")) return url.substr(0, url.find(':')) + ":" + location;
-    if (location.starts_with("/")) return base.origin + location;
+    if (location.starts_with("/")) return base.origin + WithoutDotSegments(location);
     std::string folder = base.path.substr(0, base.path.find('?'));
     folder.resize(folder.rfind('/') + 1);
-    return base.origin + folder + location;
+    return base.origin + WithoutDotSegments(folder + location);
 }
 
 RemoteConfigFetch::Result RemoteConfigFetch::Run(HttpClient& client, const std::string& url,

@@ -20,7 +20,7 @@ Services::Services(World& world)
       simulatedClock_(std::make_unique<SimulatedWallClock>(world.time())),
       reachability_(std::make_unique<InterfaceReachability>()),
       ads_(std::make_unique<LocalAdNetwork>(world, *reachability_)),
-      analytics_(std::make_unique<LocalAnalytics>(world, *simulatedClock_)),
+      analytics_(std::make_unique<LocalAnalytics>(world, *simulatedClock_, *reachability_)),
       remoteConfig_(std::make_unique<HttpRemoteConfig>(world, *simulatedClock_)),
       review_(std::make_unique<LocalReviewService>(world)),
       vibration_(std::make_unique<GamepadVibration>()) {

@@ -4,6 +4,7 @@
 #include "gameflow/PopupAnim.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace candytest {
 
@@ -12,7 +13,9 @@ void CandyStage::Load() {
     tw.Frames(3);
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
-    // Win the light mode and go on to the candy mode.
+    // Win the light mode and go on to the candy mode. A race's first green light takes the
+    // starting line away; without a race it would stand across the candy's tray.
+    if (auto* line = gm->startingLine.get()) line->SetEnabled(false);
     gm->ShowWin();
     tw.Seconds(gm->delayShowWin + 0.1);
     gm->NextMatch();

@@ -103,6 +103,9 @@ const Exchange kSession[] = {
     {R"({"op":"advance","seconds":0.05})", R"({"ok":true,"frame":6,"time":0.1})"},
     {R"({"op":"key","key":"Q","phase":"up"})", R"({"ok":true})"},
     {R"({"op":"advance","frames":1})", R"({"ok":true,"frame":7,"time":0.116667})"},
+    // The clock also gives the game's scaled time and its time scale.
+    {R"({"op":"clock"})",
+     R"({"ok":true,"frame":7,"gameTime":0.116667,"time":0.116667,"timeScale":1.0})"},
     {R"({"op":"get","path":"Scene/Probe","component":"Probe","field":"keyHeldFrames"})",
      R"({"ok":true,"value":4})"},
     {R"({"op":"get","path":"Scene/Probe","component":"Probe","field":"keyDownFrames"})",

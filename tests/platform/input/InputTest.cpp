@@ -74,5 +74,80 @@ TEST(Input, KeyboardStickReadsWasdAndArrows) {
     EXPECT_EQ(input.keyboardStick(), Vec2(0, 1));
 }
 
+// Each action from its bound key and from every fixed alternate, and from nothing else.
+TEST(Input, ActionsComeFromTheirKeyAndTheirFixedAlternates) {
+    struct Case {
+        Action action;
+        std::vector<Key> keys;
+        std::vector<PadButton> pads;
+    };
+    const Case cases[] = {
+        {Action::Tap, {Key::Space, Key::Enter}, {PadButton::A}},
+        {Action::JumpLeft, {Key::Left}, {PadButton::LeftShoulder}},
+        {Action::JumpRight, {Key::Right}, {PadButton::RightShoulder}},
+        {Action::Pause, {Key::Escape}, {PadButton::Start}},
+        {Action::FocusNext, {Key::Down, Key::Right, Key::Tab}, {PadButton::Down, PadButton::Right}},
+    };
+    test::TestWorld tw;
+    Input& input = tw->Service<Input>();
+    for (const Case& c : cases) {
+        for (Key k : c.keys) {
+            input.SetKey(k, true);
+            input.SetKey(k, false);
+            EXPECT_TRUE(input.GetActionDown(c.action)) << ActionName(c.action) << " " << KeyName(k);
+            tw.Frame();
+            EXPECT_FALSE(input.GetActionDown(c.action)) << "lasted past its frame";
+        }
+        for (PadButton b : c.pads) {
+            input.SetPadButton(b, true);
+            input.SetPadButton(b, false);
+            EXPECT_TRUE(input.GetActionDown(c.action)) << ActionName(c.action);
+            tw.Frame();
+        }
+    }
+    input.SetKey(Key::Q, true);
+    for (int a = 0; a < kActionCount; ++a)
+        EXPECT_FALSE(input.GetActionDown(static_cast<Action>(a)))
+            << ActionName(static_cast<Action>(a));
+}
+
+TEST(Input, ARebindingMovesTheKeyButKeepsTheAlternatesAndATakenActionIsGone) {
+    test::TestWorld tw;
+    Input& input = tw->Service<Input>();
+    EXPECT_FALSE(input.SetBinding(Action::FocusNext, Key::T)) << "focus moves are fixed";
+    EXPECT_FALSE(input.SetBinding(Action::Tap, Key::None));
+    ASSERT_TRUE(input.SetBinding(Action::Tap, Key::T));
+    EXPECT_EQ(input.binding(Action::Tap), Key::T);
+    input.SetKey(Key::Space, true);
+    EXPECT_FALSE(input.GetActionDown(Action::Tap)) << "the old key still taps";
+    input.SetKey(Key::T, true);
+    EXPECT_TRUE(input.GetActionDown(Action::Tap));
+    EXPECT_TRUE(input.GetTapDown());
+    input.TakeAction(Action::Tap);
+    EXPECT_FALSE(input.GetActionDown(Action::Tap));
+    EXPECT_FALSE(input.GetTapDown()) << "a taken tap reached the game";
+    tw.Frame();
+    input.SetKey(Key::Enter, true);
+    EXPECT_TRUE(input.GetActionDown(Action::Tap)) << "Enter is always a tap";
+}
+
+TEST(Input, DevelopmentKeysAndTheFocusLoss) {
+    test::TestWorld tw;
+    Input& input = tw->Service<Input>();
+    input.SetKey(Key::Q, true);
+    EXPECT_TRUE(input.GetKeyDown(Key::Q));
+    EXPECT_FALSE(input.GetDevKeyDown(Key::Q));
+    input.SetDevelopmentKeys(true);
+    EXPECT_TRUE(input.GetDevKeyDown(Key::Q));
+    input.SetFocused(false);
+    input.SetFocused(false);
+    EXPECT_TRUE(input.focusLost());
+    EXPECT_FALSE(input.focused());
+    tw.Frame();
+    EXPECT_FALSE(input.focusLost()) << "a loss is seen for one frame";
+    input.SetFocused(true);
+    EXPECT_FALSE(input.focusLost());
+}
+
 }  // namespace
 }  // namespace ks

@@ -200,5 +200,48 @@ TEST(SplineMesh, MissingPiecesDrawNothingAndWarn) {
     EXPECT_TRUE(test::TestWorld::Logged("SplineMesh on 'Bare': no MeshFilter to draw into"));
 }
 
+// A trace that grows adds to what it drew; whatever the clips it goes through (growing by
+// bits, standing still, jumping back, its start moving, its object moved), every drawing is
+// exactly, array for array, the one a ribbon drawn afresh with the same clip would make.
+TEST(SplineMesh, AGrowingTraceDrawsExactlyWhatAFreshDrawingWould) {
+    test::TestWorld tw;
+    Ribbon grown = MakeRibbon(tw);
+    grown.line->SetClipRange(0, 0);
+    grown.line->Refresh();
+    struct Step {
+        double from, to;
+        bool moveObject;
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= 40; ++i) steps.push_back({0, i * 0.013, false});
+    steps.push_back({0, 0.52, false});  // no growth: the same clip again
+    steps.push_back({0, 0.3, false});   // back: drawn afresh
+    for (int i = 1; i <= 20; ++i) steps.push_back({0, 0.3 + i * 0.021, false});
+    steps.push_back({0.1, 0.8, false});  // the start moves
+    steps.push_back({0.1, 0.9, false});
+    steps.push_back({0.1, 0.95, true});  // the ribbon's object moves
+    steps.push_back({0.1, 1.0, false});
+    steps.push_back({0.1, 1.0, false});
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const Step& st = steps[k];
+        if (st.moveObject) grown.line->transform().SetPosition(Vec3(1, 2.5f, 3));
+        grown.line->SetClipRange(st.from, st.to);
+        grown.line->Rebuild();
+        test::TestWorld fresh;
+        Ribbon once = MakeRibbon(fresh);
+        once.line->transform().SetPosition(grown.line->transform().position());
+        once.line->SetClipRange(st.from, st.to);
+        once.line->Rebuild();
+        const Mesh* a = grown.line->mesh();
+        const Mesh* b = once.line->mesh();
+        ASSERT_TRUE(a && b);
+        ASSERT_GT(a->vertexCount(), 0) << k;
+        ASSERT_EQ(a->vertices(), b->vertices()) << "step " << k;
+        ASSERT_EQ(a->normals(), b->normals()) << "step " << k;
+        ASSERT_EQ(a->uv(), b->uv()) << "step " << k;
+        ASSERT_EQ(a->triangles(), b->triangles()) << "step " << k;
+    }
+}
+
 }  // namespace
 }  // namespace ks

@@ -89,10 +89,12 @@ TEST(RayFanTest, EveryRayHitsExactlyWhatTheBroadphaseWalkHitsOverRandomScenes) {
         fan.Begin(physics, origin, centre - width / 2, centre + width / 2, radius, mask);
         auto cast = [&](float yaw, float length, const char* what, int index) {
             const Vec3 dir{std::sin(yaw * kDeg), 0, std::cos(yaw * kDeg)};
-            RaycastHit f, r;
+            RaycastHit f, y, r;
             const bool fh = fan.Cast(dir, length, f);
+            const bool yh = fan.Cast(dir, yaw, length, y);  // its wedge from the yaw given
             const bool rh = physics.Raycast(origin, dir, length, mask, r);
             ExpectSame(fh, f, rh, r, what, index);
+            ExpectSame(yh, y, rh, r, what, index);
             hits += rh ? 1 : 0;
             ++rays;
         };

@@ -113,6 +113,7 @@ TEST(EventQueue, AcknowledgedLinesLeaveTheFile) {
         for (int i = 0; i < 100; ++i) q.Append(Event(round * 100 + i));
         Lines batch;
         q.Remove(q.Peek(100, batch));
+        q.FlushState();  // as the uploader does after each answer
     }
     EXPECT_EQ(q.size(), 0u);
     EXPECT_LT(fs::file_size(dir / EventQueue::kFileName), 64u * 1024u);

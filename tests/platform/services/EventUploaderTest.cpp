@@ -14,6 +14,7 @@
 #include "TestHttpServer.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/EventUploader.h"
+#include "platform/services/Reachability.h"
 
 namespace ks {
 namespace {
@@ -93,7 +94,7 @@ TEST(EventUploader, SendsInOrderedBatchesOfAtMostAHundredOneAtATime) {
         sent.push_back(Event(i));
         queue->Append(sent.back());
     }
-    EventUploader up(c.Url(), queue, Quick());
+    EventUploader up(c.Url(), queue, nullptr, Quick());
     up.Notify();
     ASSERT_TRUE(up.WaitEmpty(10s));
     EXPECT_EQ(c.Delivered(), sent);
@@ -111,7 +112,7 @@ TEST(EventUploader, AFewEventsWaitForTheBatchWindow) {
     auto queue = std::make_shared<EventQueue>();
     EventUploader::Policy p = Quick();
     p.batchWindow = 1h;
-    EventUploader up(c.Url(), queue, p);
+    EventUploader up(c.Url(), queue, nullptr, p);
     for (int i = 0; i < 3; ++i) {
         queue->Append(Event(i));
         up.Notify();
@@ -129,7 +130,7 @@ TEST(EventUploader, FailuresBackOffAndKeepTheEventsUntilAcknowledged) {
     c.script = {{500, ""}, {502, ""}, {404, ""}};
     auto queue = std::make_shared<EventQueue>();
     for (int i = 0; i < 5; ++i) queue->Append(Event(i));
-    EventUploader up(c.Url(), queue, Quick());
+    EventUploader up(c.Url(), queue, nullptr, Quick());
     up.Notify();
     ASSERT_TRUE(up.WaitEmpty(10s));
     std::lock_guard lock(c.mutex);
@@ -147,7 +148,7 @@ TEST(EventUploader, RetryAfterOn429And503IsHonoured) {
         c.script = {{status, "1"}};
         auto queue = std::make_shared<EventQueue>();
         queue->Append(Event(1));
-        EventUploader up(c.Url(), queue, Quick());
+        EventUploader up(c.Url(), queue, nullptr, Quick());
         up.Notify();
         ASSERT_TRUE(up.WaitEmpty(10s)) << status;
         std::lock_guard lock(c.mutex);
@@ -162,7 +163,7 @@ TEST(EventUploader, ACollectorThatRefusesGzipGetsPlainLines) {
     c.script = {{415, ""}};
     auto queue = std::make_shared<EventQueue>();
     queue->Append(Event(1));
-    EventUploader up(c.Url(), queue, Quick());
+    EventUploader up(c.Url(), queue, nullptr, Quick());
     up.Notify();
     ASSERT_TRUE(up.WaitEmpty(10s));
     std::lock_guard lock(c.mutex);
@@ -183,7 +184,7 @@ TEST(EventUploader, WhatADeadCollectorLeftIsSentByTheNextRun) {
         std::string error;
         ASSERT_TRUE(HttpUrl::Parse("http://127.0.0.1:9/c", dead, error));  // discard: refused
         auto queue = std::make_shared<EventQueue>(dir.string());
-        EventUploader up(dead, queue, Quick());
+        EventUploader up(dead, queue, nullptr, Quick());
         for (int i = 0; i < 120; ++i) {
             sent.push_back(Event(i));
             queue->Append(sent.back());
@@ -194,11 +195,43 @@ TEST(EventUploader, WhatADeadCollectorLeftIsSentByTheNextRun) {
     }
     Collector c;
     auto queue = std::make_shared<EventQueue>(dir.string());
-    EventUploader up(c.Url(), queue, Quick());
+    EventUploader up(c.Url(), queue, nullptr, Quick());
     up.Notify();
     ASSERT_TRUE(up.WaitEmpty(10s));
     EXPECT_EQ(c.Delivered(), sent);
     fs::remove_all(dir);
+}
+
+struct Switch final : Reachability {
+    [[nodiscard]] bool IsInternetReachable() const override { return online.load(); }
+    std::atomic<bool> online{true};
+};
+
+TEST(EventUploader, NothingGoesWhileOfflineAndAFailedBatchGoesAgainOnceOnline) {
+    Collector c;
+    c.script = {{502, ""}};
+    auto queue = std::make_shared<EventQueue>();
+    queue->Append(Event(1));
+    Switch network;
+    EventUploader::Policy p = Quick();
+    p.firstRetry = 1h;  // only coming back online can end this back-off early
+    p.maxRetry = 1h;
+    p.reachabilityPoll = 10ms;
+    EventUploader up(c.Url(), queue, &network, p);
+    up.Flush();
+    for (int i = 0; i < 1000 && up.stats().failures == 0; ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(up.stats().failures, 1u);
+    network.online = false;
+    queue->Append(Event(2));
+    up.Flush();
+    std::this_thread::sleep_for(200ms);
+    {
+        std::lock_guard lock(c.mutex);
+        EXPECT_EQ(c.requests.size(), 1u) << "tried while offline";
+    }
+    network.online = true;
+    ASSERT_TRUE(up.WaitEmpty(10s));
+    EXPECT_EQ(c.Delivered(), (std::vector<std::string>{Event(1), Event(2)}));
 }
 
 }  // namespace

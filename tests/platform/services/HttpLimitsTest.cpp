@@ -12,6 +12,7 @@
 
 #include "TestHttpServer.h"
 #include "platform/services/EventUploader.h"
+#include "platform/services/Gzip.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/HttpRemoteConfig.h"
 #include "platform/services/LocalAnalytics.h"
@@ -41,6 +42,13 @@ struct MisbehavingServer {
                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
                                          return Pour(offset, sink);
                                      });
+        });
+        // 16 MiB of spaces in 16 KiB of gzip: the cap counts what it inflates to.
+        s.Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+            std::string body;
+            EXPECT_TRUE(GzipCompress(std::string(16 * 1024 * 1024, ' '), body));
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(body, "application/octet-stream");
         });
         auto trickle = [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider(
@@ -91,6 +99,17 @@ TEST(HttpLimits, AnAnswerPastTheCapIsCutOffNotReadWhole) {
         // What the kernel's socket buffers took is all that left the server.
         EXPECT_LT(m.sent.load(), MisbehavingServer::kHugeBytes / 4) << path;
     }
+}
+
+TEST(HttpLimits, ACompressedAnswerIsCappedAtWhatItInflatesTo) {
+    MisbehavingServer m;
+    HttpClient client("test");
+    HttpRequest req;
+    req.url = m.server.Url("/bomb");
+    const HttpAnswer answer = client.Send(req);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(answer.tooLarge);
+    EXPECT_TRUE(answer.body.empty());
 }
 
 TEST(HttpLimits, ATricklingServerIsCutOffAtTheDeadline) {

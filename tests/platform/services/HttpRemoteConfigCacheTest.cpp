@@ -36,6 +36,12 @@ struct CachingServer {
                                 }
                                 res.set_content(body, "application/json");
                             });
+        // A moved file: a permanent redirect to the one that is served.
+        server.server().Get("/old/tunables.json",
+                            [](const httplib::Request&, httplib::Response& res) {
+                                res.status = 301;
+                                res.set_header("Location", "../tunables.json");
+                            });
         ServiceSettings s;
         s.remoteConfigUrl = server.Url("/tunables.json");
         tw->Service<Services>().Configure(s);
@@ -107,6 +113,13 @@ TEST(HttpRemoteConfigCache, MaxAgeHoldsOffTheNextRequest) {
     EXPECT_EQ(s.Hits(), 2);
 }
 
+TEST(HttpRemoteConfigCache, ARedirectIsFollowed) {
+    CachingServer s;
+    s.tw->Service<Services>().httpRemoteConfig().SetUrl(s.server.Url("/old/tunables.json"));
+    EXPECT_EQ(s.FetchAndRead(), "5");
+    EXPECT_EQ(s.Hits(), 1);
+}
+
 TEST(HttpRemoteConfigCache, AsksForGzipAndNamesTheGame) {
     CachingServer s;
     EXPECT_EQ(s.FetchAndRead(), "5");
@@ -135,7 +148,10 @@ TEST(HttpRemoteConfigCache, HeaderValuesAreReadAsServersWriteThem) {
     for (const ResolveCase& c :
          {ResolveCase{"https://cdn.example/t.json", "https://cdn.example/t.json"},
           {"/v2/t.json", "http://h:8/v2/t.json"},
-          {"t2.json", "http://h:8/cfg/t2.json"}})
+          {"t2.json", "http://h:8/cfg/t2.json"},
+          {"../t.json?v=2", "http://h:8/t.json?v=2"},
+          {"/a/./b/../../c.json", "http://h:8/c.json"},
+          {"../../../x", "http://h:8/x"}})
         EXPECT_EQ(RemoteConfigFetch::Resolve("http://h:8/cfg/t.json?x=1", c.location), c.url);
     EXPECT_EQ(RemoteConfigFetch::RetryAfter("120"), 120);
     EXPECT_EQ(RemoteConfigFetch::RetryAfter("Wed, 21 Oct 2015 07:28:00 GMT"),

@@ -1,5 +1,6 @@
 // The candy mode through the real program's control protocol: the autopilot wins a candy with a
-// fixed seed, and a script that taps as fast as a thumb goes breaks one.
+// fixed seed, and a script that taps as fast as a thumb goes, or mashes every other frame,
+// breaks one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,21 @@ bool Has(const nlohmann::json& list, const std::string& name) {
     for (const auto& e : list)
         if (e == name) return true;
     return false;
+}
+
+// `count` taps at the middle of the screen, each held one frame and let go for `framesUp`: four
+// protocol lines a tap.
+std::string Taps(int count, int framesUp) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines +=
+            "{\"op\":\"pointer\",\"phase\":\"down\",\"x\":540,\"y\":640}\n"
+            "{\"op\":\"advance\",\"frames\":1}\n"
+            "{\"op\":\"pointer\",\"phase\":\"up\",\"x\":540,\"y\":640}\n"
+            "{\"op\":\"advance\",\"frames\":" +
+            std::to_string(framesUp) + "}\n";
+    }
+    return lines;
 }
 
 // Wins the light mode by the manager's own call and goes on to the candy mode.
@@ -81,13 +97,7 @@ TEST_F(CandyScenario, OverTappingBreaksTheCandyAndShowsTheLosePopup) {
         "{\"op\":\"advance\",\"seconds\":4.6}\n"
         "{\"op\":\"get\",\"component\":\"CandyCutController\",\"field\":\"isStarted\"}\n";
     // Ten taps a second for four seconds.
-    for (int i = 0; i < 40; ++i) {
-        script +=
-            "{\"op\":\"pointer\",\"phase\":\"down\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":1}\n"
-            "{\"op\":\"pointer\",\"phase\":\"up\",\"x\":540,\"y\":640}\n"
-            "{\"op\":\"advance\",\"frames\":5}\n";
-    }
+    script += Taps(40, 5);
     script +=
         "{\"op\":\"get\",\"component\":\"Candy\",\"field\":\"isBreakAll\"}\n"
         "{\"op\":\"get\",\"component\":\"Needle\",\"field\":\"breakNum\"}\n"
@@ -103,6 +113,28 @@ TEST_F(CandyScenario, OverTappingBreaksTheCandyAndShowsTheLosePopup) {
     ASSERT_FALSE(answers[end + 3]["objects"].empty());
     EXPECT_EQ(answers[end + 3]["objects"][0]["active"], true);
     EXPECT_TRUE(Has(answers[end + 4]["events"], "LOSE_Candy")) << answers[end + 4].dump();
+}
+
+TEST_F(CandyScenario, MashingEveryOtherFrameBreaksTheCandy) {
+    std::string script =
+        "{\"op\":\"click\",\"path\":\"Canvas/TutorialText/TutorialButton\"}\n"
+        "{\"op\":\"advance\",\"seconds\":0.2}\n"
+        "{\"op\":\"click\",\"path\":\"Canvas/SelectCandyOverlay/SelectCandyPopup/Circle\"}\n"
+        "{\"op\":\"advance\",\"seconds\":4.6}\n";
+    // Thirty taps a second for three seconds: down one frame, up the next.
+    script += Taps(90, 1);
+    script +=
+        "{\"op\":\"get\",\"component\":\"Needle\",\"field\":\"breakNum\"}\n"
+        "{\"op\":\"get\",\"component\":\"Candy\",\"field\":\"isBreakAll\"}\n"
+        "{\"op\":\"advance\",\"seconds\":2}\n"
+        "{\"op\":\"events\"}\n";
+    const auto answers = Play(script);
+    const size_t end = 6 + 4 + 360;
+    ASSERT_EQ(answers.size(), end + 4);
+    EXPECT_EQ(answers[end]["value"], 2) << "both cracks";
+    EXPECT_EQ(answers[end + 1]["value"], true) << "the candy broke";
+    EXPECT_TRUE(Has(answers[end + 3]["events"], "LOSE_Candy")) << answers[end + 3].dump();
+    EXPECT_FALSE(Has(answers[end + 3]["events"], "WIN_Candy")) << answers[end + 3].dump();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIEventSystem.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -74,6 +76,30 @@ class BridgeScenario : public ::testing::Test {
         for (int dir : {0, 1})
             Ok(R"({"op":"call","component":"GlassBridgeController","method":"Jump","args":[)" +
                std::to_string(dir) + "]}");
+    }
+    // The centre of a jump button on the screen, in pixels.
+    ks::Vec2 ButtonCentre(const std::string& button) {
+        ks::GameObject* o = (*tw)->Find("Mode2/JumpControls/" + button);
+        auto* rect = o ? o->GetComponent<ks::RectTransform>() : nullptr;
+        if (!rect) return ks::Vec2(-1);
+        const ks::Rect r = rect->screenRect();
+        return (r.min + r.max) * 0.5f;
+    }
+    // A finger's tap there, as the host delivers it.
+    void Tap(ks::Vec2 at) {
+        const std::string xy =
+            R"(,"x":)" + std::to_string(at.x) + R"(,"y":)" + std::to_string(at.y);
+        Ok(R"({"op":"pointer","phase":"down")" + xy + "}");
+        Ok(R"({"op":"advance","frames":1})");
+        Ok(R"({"op":"pointer","phase":"up")" + xy + "}");
+        Ok(R"({"op":"advance","frames":1})");
+    }
+    // Whether what a press at `at` lands on lies under an object named `name`.
+    bool LandsUnder(ks::Vec2 at, const std::string& name) {
+        const ks::UIEventSystem::Hit hit = (*tw)->Service<ks::UIEventSystem>().Raycast(at);
+        for (ks::GameObject* o = hit.target; o; o = o->ParentObject())
+            if (o->name() == name) return true;
+        return false;
     }
     // The name of the state the player's body plays.
     std::string PlayerState() {
@@ -191,21 +217,82 @@ TEST_F(BridgeScenario, AWrongJumpDropsThePlayerThroughTheGlassInViewAndLoses) {
     EXPECT_EQ(bridge->jumpIndex, 0);
 }
 
-TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPose) {
+// The camera keeps the drop in view on the last pair as on the first, on either side.
+TEST_F(BridgeScenario, AFallFromTheLastPairIsInViewFromEitherSide) {
+    bool sideSeen[2] = {false, false};
+    for (uint64_t seed : {4u, 5u, 6u, 8u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        OpenForPlay(seed);
+        const int last = GlassBridgeController::kPairsToWin - 1;
+        for (int k = 0; k < last; ++k) {
+            Click(bridge->glasses[static_cast<size_t>(2 * k)]->isCanBreak ? "JumpRightButton"
+                                                                          : "JumpLeftButton");
+            ASSERT_TRUE(FramesUntil(60, [&] { return !bridge->isJumping; }));
+        }
+        const int breaking = bridge->glasses[static_cast<size_t>(2 * last)]->isCanBreak ? 0 : 1;
+        sideSeen[breaking] = true;
+        Click(breaking == 0 ? "JumpLeftButton" : "JumpRightButton");
+        ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
+        Ok(R"({"op":"advance","frames":30})");  // the camera's move to the drop
+        int framesOutOfView = 0;
+        for (int f = 0; f < 60 && !Shown("LosePopup"); ++f) {
+            Ok(R"({"op":"advance","frames":1})");
+            if (!PlayerInView()) ++framesOutOfView;
+        }
+        EXPECT_EQ(framesOutOfView, 0);
+        EXPECT_NEAR(player->transform().position().y, 0, 0.1f) << "not lying on the floor";
+    }
+    // The seeds are chosen so that both sides break once.
+    EXPECT_TRUE(sideSeen[0] && sideSeen[1]);
+}
+
+// The body takes the falling pose through the glass and holds it to the lose popup; after the
+// retry it stands at the start of the race instead of falling on.
+TEST_F(BridgeScenario, TheFallThroughTheGlassPlaysTheFallingPoseUntilTheBridgeIsLeft) {
     OpenForPlay(5);
-    const auto& controller = player->anim->controller;
-    ASSERT_NE(controller, nullptr);
-    const int fall = controller->FindParameter(CharacterBase::FallingDownAnim);
-    ASSERT_GE(fall, 0);
-    if (controller->parameters()[static_cast<size_t>(fall)].kind !=
-        ks::AnimatorParameterKind::Trigger)
-        GTEST_SKIP() << "the contestants' controller does not declare the fall as a trigger yet";
     Click(bridge->glasses[0]->isCanBreak ? "JumpLeftButton" : "JumpRightButton");
     ASSERT_TRUE(FramesUntil(60, [&] { return player->isDeath; }));
     Ok(R"({"op":"advance","frames":2})");
     EXPECT_EQ(PlayerState(), "FallingDown");
     ASSERT_TRUE(AdvanceUntil(5, [&] { return Shown("LosePopup"); }));
     EXPECT_EQ(PlayerState(), "FallingDown");
+    Ok(R"({"op":"click","path":"Canvas/WinLoseParent/LosePopup/RetryButton"})");
+    Ok(R"({"op":"advance","seconds":1})");
+    ASSERT_EQ(GameManager::Instance->modeIndex, 0);
+    EXPECT_EQ(PlayerState(), "Idle");
+}
+
+// The jump buttons draw beneath the screen's panels: a tap on one reaches it during play, and the
+// pause panel, opened over the play, covers the buttons and takes their taps and their keys.
+TEST_F(BridgeScenario, ThePausePanelCoversTheJumpButtonsAndTakesTheirTapsAndKeys) {
+    OpenForPlay(6);
+    auto holding = [&](int pair) {
+        return bridge->glasses[static_cast<size_t>(2 * pair)]->isCanBreak ? "JumpRightButton"
+                                                                          : "JumpLeftButton";
+    };
+    const ks::Vec2 first = ButtonCentre(holding(0));
+    EXPECT_TRUE(LandsUnder(first, holding(0)));
+    Tap(first);
+    EXPECT_TRUE(bridge->isJumping) << "a tap on the button did not reach it";
+    ASSERT_TRUE(FramesUntil(60, [&] { return !bridge->isJumping; }));
+    ASSERT_EQ(bridge->jumpIndex, 1);
+
+    Ok(R"({"op":"call","component":"PausePanel","method":"Open","args":[]})");
+    ASSERT_TRUE(Shown("PausePanel"));
+    const ks::Vec2 second = ButtonCentre(holding(1));
+    EXPECT_TRUE(LandsUnder(second, "PausePanel"));
+    const ks::Vec3 standing = player->transform().position();
+    Tap(second);
+    for (const char* key : {"Left", "Right"}) {
+        Ok(std::string(R"({"op":"key","phase":"press","key":")") + key + "\"}");
+        Ok(R"({"op":"advance","frames":2})");
+    }
+    EXPECT_FALSE(bridge->isJumping);
+    Ok(R"({"op":"call","component":"PausePanel","method":"Resume","args":[]})");
+    Ok(R"({"op":"advance","seconds":1})");
+    EXPECT_FALSE(bridge->isJumping);
+    EXPECT_EQ(bridge->jumpIndex, 1);
+    EXPECT_EQ(player->transform().position(), standing);
 }
 
 // The time-out with the player standing on the platform, and with the player in the air over a
