@@ -156,6 +156,7 @@ TEST(CharacterHumanBase, TheWinWalkTakesItsDistanceTimesTheSecondsPerUnit) {
         bot->isCanMove = true;
         bot->scaleSpeed = 0.8f;
         bot->moveDir = Vec3(0, 0, 1);
+        bot->lookAtPoint = bot->transform().position() + Vec3(0, 0, 1);  // soon walked past
         const float z0 = bot->transform().position().z;
         bot->Win();  // a bot's win walks on and dances
         tw.Frame();
@@ -173,6 +174,7 @@ TEST(CharacterHumanBase, TheWinWalkTakesItsDistanceTimesTheSecondsPerUnit) {
         EXPECT_GE(dance, 1);
         EXPECT_LE(dance, 5);
         EXPECT_EQ(bot->moveVector, Vec3(0)) << "the dancer stops walking";
+        EXPECT_GT(bot->transform().forward().z, 0.99f) << "faced the way it walked";
     }
 }
 

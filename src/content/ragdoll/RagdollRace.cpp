@@ -94,9 +94,11 @@ template <class C>
 C* Contestant(ks::World& w, GameObject* crowd, const std::string& name, const char* tag,
               Color suitColor, const std::shared_ptr<CharacterBaseData>& data,
               const std::shared_ptr<ks::Material>& deadMat) {
-    GameObject* root = w.CreateObject(name, crowd);
+    // The character carries the contestant's name (the bots' log lines name it); the object
+    // holding the whole rig is named after it.
+    GameObject* root = w.CreateObject(name + "Rig", crowd);
     root->SetLayer(kBodyLayer);
-    GameObject* character = w.CreateObject("Character", root);
+    GameObject* character = w.CreateObject(name, root);
     character->SetTag(tag);
     character->SetLayer(kMoverLayer);
     GameObject* animated = w.CreateObject("Animated", character);

@@ -142,11 +142,12 @@ void RagdollRig::AddJoints() {
         const btTransform inB = JointFrame(spec, spec);
         if (spec.joint == RagdollJoint::Hinge) {
             auto hinge = std::make_unique<btHingeConstraint>(*a, *b, inA, inB);
-            // The bend goes one way only, a little slack the other way.
+            // The bend goes one way only, a little slack the other way. Bullet measures the
+            // hinge's angle the other way round from a turn about the joint's axis (+x).
             if (spec.bendDir > 0)
-                hinge->setLimit(-spec.twist, spec.swing);
-            else
                 hinge->setLimit(-spec.swing, spec.twist);
+            else
+                hinge->setLimit(-spec.twist, spec.swing);
             joints_.push_back(std::move(hinge));
         } else {
             auto cone = std::make_unique<btConeTwistConstraint>(*a, *b, inA, inB);

@@ -26,6 +26,18 @@ float YawBetween(Vec3 from, Vec3 to) {
 
 }  // namespace
 
+// Where a walking character turns: to its look-at point, unless it has walked past the point
+// (a point behind its walking direction), when it faces the way it walks. Standing, it keeps
+// the heading it was given.
+Vec3 ThirdPersonCharacter::Facing(const ThirdPersonControl& c, Vec3 move) const {
+    if (move == Vec3(0)) return Vec3(0);
+    Vec3 look = c.lookAtPoint - transform().position();
+    look.y = 0;
+    if (!math::IsFinite(look) || math::Length(look) < 1e-3f || glm::dot(look, move) <= 0)
+        return move;
+    return look;
+}
+
 void ThirdPersonCharacter::Start() {
     if (!control) control = GetComponent<ThirdPersonControl>();
     if (!rig) rig = gameObject().GetComponentInParent<RagdollRig>();
@@ -54,13 +66,10 @@ void ThirdPersonCharacter::LateUpdate() {
         transform().Translate(move * dt);
     }
     float turn = 0;
-    Vec3 look = c->lookAtPoint - transform().position();
-    look.y = 0;
-    const Vec3 forward = transform().forward();
-    // A character turns only as it walks: standing, it keeps the heading it was given.
-    if (move != Vec3(0) && math::IsFinite(look) && math::Length(look) > 1e-3f && dt > 0) {
+    const Vec3 facing = Facing(*c, move);
+    if (facing != Vec3(0) && dt > 0) {
         const float maxStep = turnSpeed * dt;
-        const float yaw = std::clamp(YawBetween(forward, look), -maxStep, maxStep);
+        const float yaw = std::clamp(YawBetween(transform().forward(), facing), -maxStep, maxStep);
         if (yaw != 0)
             transform().SetRotation(glm::angleAxis(yaw * kDegToRad, Vec3(0, 1, 0)) *
                                     transform().rotation());

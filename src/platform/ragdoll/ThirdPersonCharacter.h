@@ -1,14 +1,16 @@
 // ThirdPersonCharacter: the character controller of an active ragdoll. After every frame's
 // updates it reads the control state of the ThirdPersonControl on its object, walks the
 // character's own body (the Rigidbody on its object) by the move vector, turns it towards the
-// look-at point while it walks, and drives the animator's "Forward" (speed along the heading)
-// and "Turn" (-1..1, the share of the fastest turn used this frame). While the rig is down or
-// dead the character stands still; the rig carries it along with the body.
+// look-at point while it walks (the way it walks once it is past the point), and drives the
+// animator's "Forward" (speed along the heading) and "Turn" (-1..1, the share of the fastest turn
+// used this frame). While the rig is down or dead the character stands still; the rig carries it
+// along with the body.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace ks {
@@ -34,6 +36,9 @@ class ThirdPersonCharacter final : public Component {
 
     // The rig stands and its muscles follow the pose: the character may walk.
     [[nodiscard]] bool CanWalk() const;
+
+  private:
+    [[nodiscard]] Vec3 Facing(const ThirdPersonControl& c, Vec3 move) const;
 };
 
 }  // namespace ks
