@@ -369,9 +369,11 @@ bool Monkey::CheckFrame() {
         w.frozenFrames = 0;
         return true;
     }
-    Json ad;
+    Json ad, paused;
     if (!Send(R"({"op":"ad"})", ad)) return false;
-    if (ad.value("overlay", "None") != "None") {
+    // The pause panel holds the clock for as long as the player leaves it open.
+    if (!Send(R"({"op":"get","component":"PausePanel","field":"isOpen"})", paused)) return false;
+    if (ad.value("overlay", "None") != "None" || paused.value("value", false)) {
         w.frozenFrames = 0;
     } else if (++w.frozenFrames == kFrozenFrames) {
         Break("the time scale stayed 0 for 5 s with no ad on screen");
