@@ -452,7 +452,7 @@ void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
     };
     // The quick switches in the top-right corner; the full settings are a panel of their own.
     GameObject* settings =
-        Node(w, "QuickSettings", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(170, 370), Vec2(-105, -215));
+        Node(w, "SettingsPanel", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(170, 370), Vec2(-105, -215));
     sound->settingSoundImg = iconButton("SoundButton", settings, Vec2(0, 90), kIconSize, true);
     sound->settingVibrateImg =
         iconButton("VibrateButton", settings, Vec2(0, -90), kIconSize, false);

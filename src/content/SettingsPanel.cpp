@@ -172,7 +172,7 @@ struct SettingsPanelBuilder {
 
 SettingsPanel* SettingsPanel::Build(ks::World& w, ks::GameObject* canvas, SoundManager* sound,
                                     PlayerSettings* settings) {
-    ks::GameObject* root = PanelBackdrop(w, "SettingsPanel", canvas, kBackdrop);
+    ks::GameObject* root = PanelBackdrop(w, "SettingsScreen", canvas, kBackdrop);
     auto* panel = root->AddComponent<SettingsPanel>();
     panel->soundManager = sound;
     panel->playerSettings = settings;

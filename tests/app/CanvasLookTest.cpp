@@ -68,7 +68,7 @@ TEST_F(CanvasLook, SoundIconIsAPictureThatFollowsItsSetting) {
     EXPECT_GT(IconShare(on, kWhite, 30), 0.05);
     EXPECT_LT(IconShare(on, kIconOff, 40), 0.001);
 
-    Ok({{"op", "click"}, {"path", "Canvas/QuickSettings/SoundButton"}});
+    Ok({{"op", "click"}, {"path", "Canvas/SettingsPanel/SoundButton"}});
     Seconds(0.2);
     const PngImage off = Shot("sound-off");
     EXPECT_GT(IconShare(off, kIconOff, 40), 0.01) << "the muted icon shows no red mark";

@@ -105,9 +105,9 @@ TEST_F(WindowKeys, EscapeClosesTheSettingsOverThePausePanelFirst) {
     Press(Key("Escape"));
     Press(Key("Down"));   // RESUME -> SETTINGS
     Press(Key("Space"));  // opens the settings over the pause panel
-    ASSERT_TRUE(Active("SettingsPanel", "Canvas/SettingsPanel"));
+    ASSERT_TRUE(Active("SettingsScreen", "Canvas/SettingsScreen"));
     Press(Key("Escape"));
-    EXPECT_FALSE(Active("SettingsPanel", "Canvas/SettingsPanel"));
+    EXPECT_FALSE(Active("SettingsScreen", "Canvas/SettingsScreen"));
     EXPECT_TRUE(Active("PausePanel", "Canvas/PausePanel")) << "one Escape closed both";
 }
 

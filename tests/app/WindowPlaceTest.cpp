@@ -71,7 +71,7 @@ class WindowPlace : public ::testing::Test {
     void Store(const Json& values) { std::ofstream(dir_ / "settings.json") << values.dump(); }
     std::string FullscreenCaption() {
         return Ok({{"op", "get"},
-                   {"path", "Canvas/SettingsPanel/FullscreenRow/Label"},
+                   {"path", "Canvas/SettingsScreen/FullscreenRow/Label"},
                    {"component", "Text"},
                    {"field", "text"}})
             .value("value", "");

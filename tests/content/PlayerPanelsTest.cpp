@@ -93,7 +93,7 @@ TEST_F(PlayerPanels, EverySettingIsStoredAndTheNextRunStartsWithIt) {
     EXPECT_TRUE(s->musicOn);
     EXPECT_EQ(s->musicVolume, 100);
     EXPECT_FALSE(s->reduceFlashing || s->largeText || s->captions);
-    const std::string rows = "Canvas/SettingsPanel/";
+    const std::string rows = "Canvas/SettingsScreen/";
     Click("Canvas/SettingsButton");
     EXPECT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen)
         << "the game runs on behind the settings";

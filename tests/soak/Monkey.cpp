@@ -400,9 +400,11 @@ bool Monkey::CheckFrame() {
         w.frozenFrames = 0;
         return true;
     }
-    Json ad;
+    Json ad, paused;
     if (!Send(R"({"op":"ad"})", ad)) return false;
-    if (ad.value("overlay", "None") != "None") {
+    // The pause panel holds the clock for as long as the player leaves it open.
+    if (!Send(R"({"op":"get","component":"PausePanel","field":"isOpen"})", paused)) return false;
+    if (ad.value("overlay", "None") != "None" || paused.value("value", false)) {
         w.frozenFrames = 0;
     } else if (w.frozenFrames == 0) {
         w.frozenFrames = 1;  // frozen from here on, as far as the checks can tell
