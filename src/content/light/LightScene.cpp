@@ -463,9 +463,11 @@ void BuildLines(SceneContext& ctx) {
     ks::World& w = ctx.world;
     GameObject* finish = w.CreateObject("FinishLine", ctx.root);
     finish->SetTag("FinishLine");
-    finish->transform().SetPosition(Vec3(0, 1, kFinishZ + 0.5f));
+    // Half a unit deep, from the line at kFinishZ: the candy mode seats its last row at z 30 on
+    // this same ground, and a seated contestant inside the trigger would "finish" the race.
+    finish->transform().SetPosition(Vec3(0, 1, kFinishZ + 0.25f));
     auto* trigger = finish->AddComponent<ks::BoxCollider>();
-    trigger->SetSize(Vec3(2 * kCourseHalfWidth, 2, 1));
+    trigger->SetSize(Vec3(2 * kCourseHalfWidth, 2, 0.5f));
     trigger->SetIsTrigger(true);
     ctx.finishLine = finish->AddComponent<FinishLine>();
     Solid(w, "FinishStripe", finish, Vec3(0, -0.99f, 0),
