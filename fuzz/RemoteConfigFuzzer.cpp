@@ -4,14 +4,14 @@
 #include <map>
 #include <string>
 
-#include "platform/services/HttpRemoteConfig.h"
+#include "platform/services/RemoteConfigFetch.h"
 #include "services/RemoteConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     std::map<std::string, std::string> values;
     std::string error;
-    const bool ok = ks::HttpRemoteConfig::ParseValues(body, values, error);
+    const bool ok = ks::RemoteConfigFetch::ParseValues(body, values, error);
     if (!ok && error.empty()) __builtin_trap();  // a refusal says why
     for (const auto& [key, text] : values) {
         int value = 0;

@@ -15,6 +15,14 @@ namespace ks::BulletAllocator {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KS_ADDRESS_SANITIZER)
 constexpr bool kPooling = false;
 #else
 constexpr bool kPooling = true;
@@ -57,7 +65,8 @@ size_t ClassOf(size_t size) {
 }
 
 void* Carve(size_t c) {
-    if (gCarve[c] + kSizes[c] > gCarveEnd[c]) {
+    // A class without a chunk yet has no carving pointer: no arithmetic on it.
+    if (!gCarve[c] || gCarve[c] + kSizes[c] > gCarveEnd[c]) {
         if (gChunksUsed == kChunks) return nullptr;
         gChunkClass[gChunksUsed] = static_cast<uint8_t>(c);
         gCarve[c] = gArena.bytes + gChunksUsed * kChunkBytes;
