@@ -121,19 +121,26 @@ TEST(CharacterBase, AWinCancelsTheBulletInFlightAndPreventsNewOnes) {
     EXPECT_FALSE(winner->isDeath);
 }
 
+// A bot with a body and a capsule, floating (no gravity), with the default tuning.
+BotController* MakeFreeBot(ks::test::TestWorld& tw) {
+    ks::Tags::Register("Bot");
+    ks::GameObject* o = tw.Make("Bot");
+    o->SetTag("Bot");
+    o->AddComponent<ks::Rigidbody>()->SetUseGravity(false);
+    o->AddComponent<ks::CapsuleCollider>();
+    auto* bot = o->AddComponent<BotController>();
+    bot->baseData = std::make_shared<CharacterBaseData>();
+    return bot;
+}
+
 // A bot that crosses the line running walks on the distance of its win walk, 1.5 to 4 units,
 // and stops there: the speed it ran at does not carry it further.
 TEST(BotController, TheWinWalkStopsAtItsEnd) {
     for (uint64_t seed : {1u, 2u, 3u}) {
         ks::test::TestWorld tw(seed);
-        ks::Tags::Register("Bot");
-        ks::GameObject* o = tw.Make("Bot");
-        o->SetTag("Bot");
-        auto* body = o->AddComponent<ks::Rigidbody>();
-        body->SetUseGravity(false);
-        o->AddComponent<ks::CapsuleCollider>();
-        auto* bot = o->AddComponent<BotController>();
-        bot->baseData = std::make_shared<CharacterBaseData>();
+        BotController* bot = MakeFreeBot(tw);
+        ks::GameObject* o = &bot->gameObject();
+        ks::Rigidbody* body = o->GetComponent<ks::Rigidbody>();
         tw.Frame();
         body->SetVelocity(Vec3(0, 0, 5));
         tw.Frame();
@@ -151,14 +158,9 @@ TEST(BotController, TheWinWalkStopsAtItsEnd) {
 TEST(BotController, TheSlowDownNeverRaisesTheSpeed) {
     for (const float speedMove : {1.0f, 5.0f, 8.0f}) {
         ks::test::TestWorld tw(3);
-        ks::Tags::Register("Bot");
-        ks::GameObject* o = tw.Make("Bot");
-        o->SetTag("Bot");
-        auto* body = o->AddComponent<ks::Rigidbody>();
-        body->SetUseGravity(false);
-        o->AddComponent<ks::CapsuleCollider>();
-        auto* bot = o->AddComponent<BotController>();
-        bot->baseData = std::make_shared<CharacterBaseData>();
+        BotController* bot = MakeFreeBot(tw);
+        ks::GameObject* o = &bot->gameObject();
+        ks::Rigidbody* body = o->GetComponent<ks::Rigidbody>();
         bot->baseData->speedMove = speedMove;
         tw.Frame();
         bot->isCanMove = true;
