@@ -7,6 +7,7 @@
 #include "ProbeScene.h"
 #include "platform/automation/ControlProtocol.h"
 #include "platform/input/Input.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 namespace ks::test {
@@ -145,7 +146,11 @@ TEST_P(ProtocolErrors, AnswerNamesTheFaultAndChangesNothing) {
               R"({"ok":true,"frame":2,"time":0.033333})");
 }
 
-INSTANTIATE_TEST_SUITE_P(BadLines, ProtocolErrors, ::testing::ValuesIn(kBadLines));
+INSTANTIATE_TEST_SUITE_P(BadLines, ProtocolErrors, ::testing::ValuesIn(kBadLines),
+                         [](const auto& info) {
+                             return test::CaseName(info.param.error) + "_" +
+                                    std::to_string(info.index);
+                         });
 
 // A name from a huge line comes back cut in its error, never whole.
 TEST(ProtocolErrors, HugeNamesAreCutInTheirAnswers) {

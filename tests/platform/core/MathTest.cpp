@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Transform.h"
+#include "support/CaseName.h"
 #include "support/TestWorld.h"
 
 namespace ks {
@@ -25,7 +26,8 @@ TEST_P(YawTest, PointsAlongSinCos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, YawTest,
-                         ::testing::Values(0.0f, 30.0f, 90.0f, 180.0f, 270.0f, -45.0f));
+                         ::testing::Values(0.0f, 30.0f, 90.0f, 180.0f, 270.0f, -45.0f),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST(EulerTest, AppliesZThenXThenY) {
     const Vec3 e(20, 50, 70);
@@ -56,7 +58,8 @@ TEST_P(EulerRoundTripTest, ToEulerGivesTheSameRotation) {
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
                          ::testing::Values(Vec3(0), Vec3(10, 20, 30), Vec3(-30, 200, 45),
                                            Vec3(89, 10, 0), Vec3(90, 30, 0), Vec3(-90, 0, 15),
-                                           Vec3(0, 359.5f, 0), Vec3(45, -135, 170)));
+                                           Vec3(0, 359.5f, 0), Vec3(45, -135, 170)),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST(EulerTest, PlainAnglesComeBackAsGiven) {
     ExpectNear(math::ToEuler(math::FromEuler(Vec3(10, 20, 30))), Vec3(10, 20, 30), 1e-3f);

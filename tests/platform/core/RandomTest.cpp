@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <set>
+#include "support/CaseName.h"
 
 namespace ks {
 namespace {
@@ -31,7 +32,11 @@ TEST_P(RandomIntTest, DrawsCoverBothEndsAndNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntTest,
                          ::testing::Values(IntRange{0, 1}, IntRange{1, 6}, IntRange{-3, 3},
-                                           IntRange{5, 5}, IntRange{9, 2}));
+                                           IntRange{5, 5}, IntRange{9, 2}),
+                         [](const auto& info) {
+                             return test::CaseName(std::to_string(info.param.a) + " to " +
+                                                   std::to_string(info.param.b));
+                         });
 
 TEST(RandomTest, FullIntRangeStaysInRange) {
     Random r(3);

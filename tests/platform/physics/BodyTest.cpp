@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace ks::test {
 namespace {
@@ -28,7 +29,8 @@ TEST_P(RuntimeBodyTest, FallsFromWhereItStands) {
     EXPECT_FLOAT_EQ(piece->transform().position().z, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Masses, RuntimeBodyTest, ::testing::Values(1.0f, 0.0001f));
+INSTANTIATE_TEST_SUITE_P(Masses, RuntimeBodyTest, ::testing::Values(1.0f, 0.0001f),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST(BodyTest, SettingTheTransformTeleportsTheBody) {
     TestWorld tw;

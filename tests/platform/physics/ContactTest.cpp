@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace ks::test {
 namespace {
@@ -48,7 +49,8 @@ TEST_P(ImpactSpeedTest, ReportsClosingSpeedFromBeforeTheSolve) {
 
 // Around the tumble thresholds of the light race (1 m/s), and a hard 6 m/s knock.
 INSTANTIATE_TEST_SUITE_P(ClosingSpeeds, ImpactSpeedTest,
-                         ::testing::Values(0.9f, 1.0f, 1.1f, 3.0f, 6.0f));
+                         ::testing::Values(0.9f, 1.0f, 1.1f, 3.0f, 6.0f),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST(ContactTest, FallingBoxEntersStaysAndExitsWhenLifted) {
     TestWorld tw;
