@@ -1,9 +1,9 @@
 // Bot behaviour: table draws, the six handlers found by name, and the per-frame drive with
 // its speed ramp and slow-down.
 #include "characters/BotController.h"
+#include "characters/MoveTableDraw.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,75 +16,23 @@
 
 namespace {
 
-bool SameRecord(const MoveData& a, const MoveData& b) {
-    return a.moveType == b.moveType && a.percent == b.percent;
-}
-bool SameRecord(const MoveRightData& a, const MoveRightData& b) {
-    return a.moveRightType == b.moveRightType && a.percent == b.percent;
-}
-bool SameRecord(const MoveWrongData& a, const MoveWrongData& b) {
-    return a.moveWrongType == b.moveWrongType && a.percent == b.percent;
-}
-
-// The first record whose cumulative bound is above a draw of 0..99 (a copy of it), or nothing.
-// The copy handed out last for each row is handed out again while it still equals its row, so
-// that a decision per bot per green light allocates nothing once every row has been drawn.
-template <class R>
-std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table,
-                        std::vector<std::shared_ptr<R>>& drawn) {
-    const int r = random.Range(0, 99);
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].percent <= r) continue;
-        if (drawn.size() < table.size()) drawn.resize(table.size());
-        if (!drawn[i] || !SameRecord(*drawn[i], table[i])) drawn[i] = std::make_shared<R>(table[i]);
-        return drawn[i];
-    }
-    return nullptr;
-}
-
 // Makes the copies of rows not drawn yet (or changed), so that later draws need none.
 template <class R>
 void Prime(const std::vector<R>& table, std::vector<std::shared_ptr<R>>& drawn) {
     drawn.resize(table.size());
     for (size_t i = 0; i < table.size(); ++i)
-        if (!drawn[i] || !SameRecord(*drawn[i], table[i])) drawn[i] = std::make_shared<R>(table[i]);
-}
-
-// "Handle" followed by the type's value name, as the record's HandleMethod spells it, made once
-// per value; empty for a value without a name.
-template <class E>
-std::string_view HandlerName(E type) {
-    static const auto names = [] {
-        std::array<std::string, ks::EnumNames<E>::names.size()> out;
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = "Handle" + std::string(ks::EnumNames<E>::names[i]);
-        return out;
-    }();
-    const auto i = static_cast<size_t>(type);
-    return i < names.size() ? std::string_view(names[i]) : std::string_view();
+        if (!drawn[i] || drawn[i]->percent != table[i].percent ||
+            movetable::TypeOf(*drawn[i]) != movetable::TypeOf(table[i]))
+            drawn[i] = std::make_shared<R>(table[i]);
 }
 
 template <class R, class E>
 void InvokeHandler(BotController& bot, const R& record, E type) {
-    const std::string_view name = HandlerName(type);
+    const std::string_view name = movetable::HandlerName(type);
     if (!name.empty())
         bot.Invoke(name, 0);
     else
         bot.Invoke(record.HandleMethod(), 0);
-}
-
-// Cumulative bounds for `n` types: each from the last bound to 99, the last one 100.
-template <class R, class E>
-void AppendGenerated(ks::Random& random, std::vector<R>& table, int n) {
-    int lo = 0;
-    for (int t = 0; t < n; ++t) {
-        int percent = 100;
-        if (t != n - 1) {
-            percent = random.Range(lo, 99);
-            lo = percent;
-        }
-        table.emplace_back(static_cast<E>(t), percent);
-    }
 }
 
 }  // namespace
@@ -106,12 +54,12 @@ void BotController::PrimeDraws() {
 }
 
 void BotController::RandomPercentMoveRightData() {
-    AppendGenerated<MoveRightData, MoveRightType>(world().random(), moveRightDatas, 2);
+    movetable::AppendGenerated<MoveRightData, MoveRightType>(world().random(), moveRightDatas, 2);
     moveRightDatas.front().percent = 5;
 }
 
 void BotController::RandomPercentMoveWrongData() {
-    AppendGenerated<MoveWrongData, MoveWrongType>(world().random(), moveWrongDatas, 4);
+    movetable::AppendGenerated<MoveWrongData, MoveWrongType>(world().random(), moveWrongDatas, 4);
 }
 
 void BotController::InitMovePercentData() {
@@ -121,13 +69,13 @@ void BotController::InitMovePercentData() {
 }
 
 std::shared_ptr<MoveData> BotController::MoveDataRandomed() {
-    return Draw(world().random(), moveDatas, drawnMoveDatas_.rows);
+    return movetable::Draw(world().random(), moveDatas, drawnMoveDatas_.rows);
 }
 std::shared_ptr<MoveRightData> BotController::MoveRightDataRandomed() {
-    return Draw(world().random(), moveRightDatas, drawnMoveRightDatas_.rows);
+    return movetable::Draw(world().random(), moveRightDatas, drawnMoveRightDatas_.rows);
 }
 std::shared_ptr<MoveWrongData> BotController::MoveWrongDataRandomed() {
-    return Draw(world().random(), moveWrongDatas, drawnMoveWrongDatas_.rows);
+    return movetable::Draw(world().random(), moveWrongDatas, drawnMoveWrongDatas_.rows);
 }
 
 void BotController::MoveRight() {

@@ -10,7 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
-#include "ragdoll/MoveTableDraw.h"
+#include "characters/MoveTableDraw.h"
 
 void BotHumanController::Start() {
     CharacterHumanBase::Start();

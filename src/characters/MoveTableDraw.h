@@ -1,7 +1,7 @@
-// Draws from the bots' cumulative percent tables (MoveData and friends) for the ragdoll bots:
-// a uniform 0..99 picks the first record whose bound is above it. The record handed out is a
-// copy kept per row and reused while the row is unchanged, so a decision allocates nothing
-// once every row has been drawn.
+// Draws from the bots' cumulative percent tables (MoveData and friends), for the bots and the
+// ragdoll bots alike: a uniform 0..99 picks the first record whose bound is above it. The record
+// handed out is a copy kept per row and reused while the row is unchanged, so a decision allocates
+// nothing once every row has been drawn.
 #pragma once
 
 #include <array>
@@ -42,6 +42,13 @@ std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table,
         return copies[i];
     }
     return nullptr;
+}
+
+template <class R>
+std::shared_ptr<R> Draw(ks::Random& random, const std::vector<R>& table,
+                        std::vector<std::shared_ptr<R>>& copies) {
+    int r = 0;
+    return Draw(random, table, copies, r);
 }
 
 // Appends one record per value of an enumeration of `n` values: each but the last with a
