@@ -8,6 +8,8 @@
 #include "content/PausePanel.h"
 #include "content/PlayByPlay.h"
 #include "content/PlayerSettings.h"
+#include "content/Recipes.h"
+#include "content/SceneWiring.h"
 #include "content/ScenePieces.h"
 #include "content/SeasonAutopilot.h"
 #include "content/SettingsPanel.h"
@@ -75,8 +77,6 @@ constexpr int kModeNum = 3;
 constexpr float kDelayShowWin = 2.0f;
 constexpr float kDelayShowLose = 1.5f;
 constexpr Color kWinloseColor{0, 0, 0, 0.8f};
-constexpr float kPopupOpenSeconds = 0.25f;
-constexpr float kPopupCloseSeconds = 0.25f;
 constexpr int kSoundPoolSize = 4;
 constexpr int kBurstRingSize = 6;
 constexpr int kBulletCount = 6;
@@ -144,21 +144,8 @@ void PlaceBeneath(GameObject* o, const char* name) {
     }
 }
 
-// Opening plays on show; the "Deactive" trigger plays the closing, whose start fades the
-// overlay and whose end hides the popup.
 std::shared_ptr<ks::AnimatorController> PopupController() {
-    auto c = std::make_shared<ks::AnimatorController>("Popup");
-    c->AddTrigger("Deactive");
-    c->AddState("Open", kPopupOpenSeconds);
-    c->AddState("Close", kPopupCloseSeconds)
-        .Event(0.0f, "FadeInParentOverlay")
-        .Event(1.0f, "DeactiveEvent");
-    c->AddState("Closed", 1.0f, true);
-    c->SetDefaultState("Open");
-    c->AddAnyStateTransition("Close").When("Deactive", ks::AnimatorConditionMode::If);
-    c->AddTransition("Close", "Closed").ExitTime(1.0f);
-    c->Resolve();
-    return c;
+    return FromRecipe<ks::AnimatorController>("Popup");
 }
 
 PopupAnim* AnimatePopup(GameObject* popup, const std::shared_ptr<ks::AnimatorController>& c) {
@@ -168,26 +155,11 @@ PopupAnim* AnimatePopup(GameObject* popup, const std::shared_ptr<ks::AnimatorCon
 
 // ---- sound --------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<ks::AudioClip>> SingleClips(const ks::Synth& s) {
-    using W = ks::Waveform;
-    ks::Envelope click{0.002f, 0.02f, 0.3f, 0.03f};
-    ks::Envelope pluck{0.005f, 0.1f, 0.2f, 0.1f};
-    ks::Synth noise(s.sampleRate(), 7);
+std::vector<std::shared_ptr<ks::AudioClip>> SingleClips() {
     std::vector<std::shared_ptr<ks::AudioClip>> clips;
-    clips.push_back(s.MakeClip("Button", s.Tone(W::Square, 880, 660, 0.08f, 0.3f, click)));
-    clips.push_back(s.MakeClip("Death", s.Tone(W::Saw, 400, 80, 0.6f, 0.4f, pluck)));
-    clips.push_back(s.MakeClip("Shoot", noise.Noise(0.25f, 0.6f, pluck, 0.2f)));
-    ks::Samples tick;
-    for (int i = 0; i < 10; ++i) {
-        s.MixInto(tick, s.Tone(W::Sine, 1000, 1000, 0.08f, 0.4f, click), static_cast<float>(i));
-    }
-    clips.push_back(s.MakeClip("Countdown", tick));
-    clips.push_back(s.MakeClip("StartScan", s.Tone(W::Triangle, 300, 1200, 0.5f, 0.3f, pluck)));
-    ks::Samples cheer = noise.Noise(0.8f, 0.3f, pluck, 0.5f);
-    s.MixInto(cheer, s.Tone(W::Sine, 660, 990, 0.4f, 0.3f, pluck), 0);
-    clips.push_back(s.MakeClip("Cenfetti", cheer));
-    clips.push_back(s.MakeClip("GlassBreak", noise.Noise(0.5f, 0.5f, pluck, 0)));
-    clips.push_back(s.MakeClip("HitGlass", s.Tone(W::Sine, 2400, 1800, 0.15f, 0.4f, click)));
+    for (const char* name : {"Button", "Death", "Shoot", "Countdown", "StartScan", "Cenfetti",
+                             "GlassBreak", "HitGlass"})
+        clips.push_back(FromRecipe<ks::AudioClip>(name));
     return clips;
 }
 
@@ -202,8 +174,7 @@ void BuildSound(SceneContext& ctx) {
     ks::World& w = ctx.world;
     GameObject* root = w.CreateObject("SoundManager", ctx.root);
     auto* sound = root->AddComponent<SoundManager>();
-    ks::Synth synth;
-    sound->singleSoundClips = SingleClips(synth);
+    sound->singleSoundClips = SingleClips();
 
     GameObject* pool = w.CreateObject("SingleSoundPool", root);
     for (int i = 0; i < kSoundPoolSize; ++i)
@@ -212,24 +183,12 @@ void BuildSound(SceneContext& ctx) {
 
     auto* pop = AudioChild(w, "PopLoop", root, false);
     pop->loop = true;
-    ks::Samples popSamples;
-    for (int i = 0; i < 4; ++i)
-        synth.MixInto(
-            popSamples,
-            synth.Tone(ks::Waveform::Sine, 500, 250, 0.06f, 0.4f, {0.002f, 0.03f, 0.2f, 0.02f}),
-            0.25f * static_cast<float>(i));
-    synth.MixInto(popSamples, synth.Silence(1.0f), 0);
-    pop->clip = synth.MakeClip("Pop", popSamples);
+    pop->clip = FromRecipe<ks::AudioClip>("Pop");
     sound->loopSoundFxs.emplace_back(pop);
     sound->loopSoundClips.push_back(pop->clip);
 
     auto* music = AudioChild(w, "BgMusic", root, true);
-    ks::Samples tune;
-    const float notes[] = {262, 330, 392, 330, 294, 349, 440, 349};
-    for (int i = 0; i < 8; ++i)
-        synth.MixInto(tune, synth.Tone(ks::Waveform::Triangle, notes[i], notes[i], 0.45f, 0.2f),
-                      0.5f * static_cast<float>(i));
-    music->clip = synth.MakeClip("BgMusic", tune);
+    music->clip = FromRecipe<ks::AudioClip>("BgMusic");
     music->loop = true;
     music->playOnAwake = true;
     music->volume = kBgMusicVolume;
@@ -355,22 +314,16 @@ void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
     Label(w, "Reward", ui.winPopup, Vec2(800, 100), Vec2(0, 80), "+1000 coins", 64);
     auto* next = MakeButton(w, "NextButton", ui.winPopup, Vec2(500, 160), Vec2(0, -250), "NEXT",
                             Color(0.2f, 0.75f, 0.3f, 1));
-    next->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
-        if (gm) gm->NextMatch();
-    });
+    Connect(*next, "onClick", *gm, "NextMatch");
     ui.losePopup = Centered(w, "LosePopup", overlay, Vec2(900, 900));
     ui.losePopup->AddComponent<ks::Image>()->color = Color(0.35f, 0.1f, 0.15f, 1);
     Label(w, "Title", ui.losePopup, Vec2(800, 160), Vec2(0, 250), "ELIMINATED", 104);
     auto* retry = MakeButton(w, "RetryButton", ui.losePopup, Vec2(500, 150), Vec2(0, -80), "RETRY",
                              Color(0.9f, 0.3f, 0.4f, 1));
-    retry->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
-        if (gm) gm->Replay();
-    });
+    Connect(*retry, "onClick", *gm, "Replay");
     auto* skip = MakeButton(w, "SkipButton", ui.losePopup, Vec2(500, 150), Vec2(0, -270),
                             "SKIP (AD)", Color(0.3f, 0.5f, 0.95f, 1));
-    skip->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
-        if (gm) gm->SkipLevel();
-    });
+    Connect(*skip, "onClick", *gm, "SkipLevel");
     ui.winPopup->SetActive(false);
     ui.losePopup->SetActive(false);
     overlay->SetActive(false);
@@ -398,9 +351,7 @@ void BuildTutorialAndPopups(ks::World& w, GameObject* canvas, Ui& ui, GameManage
     (void)tap;
     auto* start = MakeButton(w, "TutorialButton", ui.tutorial, Vec2(520, 170), Vec2(0, -20), "PLAY",
                              Color(0.2f, 0.75f, 0.3f, 1));
-    start->onClick.AddListener([gm = ks::Ref<GameManager>(gm)] {
-        if (gm) gm->StartGameFromTut();
-    });
+    Connect(*start, "onClick", *gm, "StartGameFromTut");
 
     GameObject* confirm = Centered(w, "ConfirmPopup", canvas, Vec2(900, 600));
     confirm->AddComponent<ks::Image>()->color = Color(0.15f, 0.15f, 0.2f, 0.95f);
@@ -432,20 +383,13 @@ void BuildSettings(ks::World& w, GameObject* canvas, SoundManager* sound) {
     auto& sprites = w.Service<ks::SpriteTable>();
     for (const char* name : {"SoundOn", "SoundOff", "VibrateOn", "VibrateOff"})
         sprites.Register(name, Vec2(kIconSize));
-    ks::Ref<SoundManager> sm(sound);
     // The picture is the button's child: refreshing an icon resizes it to its sprite, which
     // must never shrink the touch target around it.
     auto iconButton = [&](const char* name, GameObject* parent, Vec2 pos, float target,
                           bool isSound) {
         GameObject* o = Centered(w, name, parent, Vec2(target), pos);
         auto* button = o->AddComponent<ks::Button>();
-        button->onClick.AddListener([sm, isSound] {
-            if (!sm) return;
-            if (isSound)
-                sm->TurnOnOffSound();
-            else
-                sm->TurnOnOffVibrate();
-        });
+        Connect(*button, "onClick", *sound, isSound ? "TurnOnOffSound" : "TurnOnOffVibrate");
         auto* image = Centered(w, "Icon", o, Vec2(kIconSize))->AddComponent<ks::Image>();
         image->sprite = isSound ? "SoundOn" : "VibrateOn";
         return image;
@@ -483,17 +427,12 @@ void BuildPanels(SceneContext& ctx, GameManager* gm) {
         PlaceBeneath(o, "WinLoseParent");
         return o->AddComponent<ks::Button>();
     };
-    corner("PauseButton", "Pause", -115)->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
-        if (p) p->Open();
-    });
+    Connect(*corner("PauseButton", "Pause", -115), "onClick", *pause, "Open");
     // The settings hold the game still too: they open over the pause panel, which the player
     // comes back to when they close.
-    corner("SettingsButton", "Settings", -285)
-        ->onClick.AddListener([p = ks::Ref<PausePanel>(pause)] {
-            if (!p) return;
-            p->Open();
-            p->OpenSettings();
-        });
+    ks::Button* settingsButton = corner("SettingsButton", "Settings", -285);
+    Connect(*settingsButton, "onClick", *pause, "Open");
+    Connect(*settingsButton, "onClick", *pause, "OpenSettings");
 }
 
 // Keys and the gamepad reach the buttons of every popup: Escape and Start press `cancel`.
@@ -522,21 +461,18 @@ void BuildAdsUi(ks::World& w, GameObject* canvas, Ui& ui) {
 // Only with --dev: players never see the cheats. The operations behind them stay callable.
 void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm,
                        SwitchAabTest* aab) {
-    ks::Ref<GameManager> ref(gm);
     GameObject* dev =
         Node(w, "DevelopPanel", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(300, 520), Vec2(170, -810));
     auto devButton = [&](const char* name, Vec2 pos, const char* caption,
-                         void (GameManager::*op)()) {
+                         const char* op) {
         // A smaller caption than the game's own buttons: "WIN MODE" fits inside its button.
-        PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
-                    Color(0.4f, 0.4f, 0.4f, 0.9f), 42)
-            ->onClick.AddListener([ref, op] {
-                if (auto* g = ref.get()) (g->*op)();
-            });
+        Connect(*PanelButton(w, name, dev, Vec2(280, kTouchTarget), pos, caption,
+                             Color(0.4f, 0.4f, 0.4f, 0.9f), 42),
+                "onClick", *gm, op);
     };
-    devButton("WinAllButton", Vec2(0, 165), "WIN ALL", &GameManager::WinAll);
-    devButton("WinModeButton", Vec2(0, 0), "WIN MODE", &GameManager::WinMode);
-    devButton("RemoveAdsButton", Vec2(0, -165), "NO ADS", &GameManager::RemoveAds);
+    devButton("WinAllButton", Vec2(0, 165), "WIN ALL", "WinAll");
+    devButton("WinModeButton", Vec2(0, 0), "WIN MODE", "WinMode");
+    devButton("RemoveAdsButton", Vec2(0, -165), "NO ADS", "RemoveAds");
     ui.developPanel = dev;
     // The toggle stays outside the panel it shows and hides: a wrench, with a check mark while
     // the development controls are shown.
@@ -553,10 +489,7 @@ void BuildDevelopPanel(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm
     auto* toggle = toggleObject->AddComponent<ks::Toggle>();
     toggle->graphic = check;
     toggle->SetIsOnWithoutNotify(false);
-    ks::Ref<SwitchAabTest> sw(aab);
-    toggle->onValueChanged.AddListener([sw](bool on) {
-        if (auto* s = sw.get()) s->SetDevelopMode(on);
-    });
+    Connect(*toggle, "onValueChanged", *aab, "SetDevelopMode");
     aab->testGameObjs.emplace_back(dev);
     dev->SetActive(false);
     // The development controls stay beneath the win and lose popups.
@@ -580,9 +513,7 @@ void BuildServices(SceneContext& ctx, Ui& ui, GameManager* gm) {
     ads->requestingAdsBanner = ui.requestingAdsBanner;
     ads->turnOffRequestingAdsButton = ui.turnOffRequestingAdsButton;
     if (auto* close = ui.turnOffRequestingAdsButton->GetComponent<ks::Button>()) {
-        close->onClick.AddListener([a = ks::Ref<AdsManager>(ads)] {
-            if (a) a->CloseTurnOffRequestBanner();
-        });
+        Connect(*close, "onClick", *ads, "CloseTurnOffRequestBanner");
     }
     ctx.adsManager = ads;
 
@@ -701,6 +632,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
 }
 
 void LoadGameScene(ks::World& world, const GameLaunch& launch) {
+    RegisterGameRecipes();
     world.Service<ks::Input>().SetScreenSize(launch.screenWidth, launch.screenHeight);
     world.Service<ks::Input>().SetDevelopmentKeys(launch.dev);
     world.LoadScene("Game", [launch](ks::World& w) { BuildGameScene(w, launch); });

@@ -2,6 +2,7 @@
 
 #include "audiofx/SoundManager.h"
 #include "content/PanelPieces.h"
+#include "content/SceneWiring.h"
 #include "content/SettingsPanel.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -29,14 +30,8 @@ constexpr float kIconSize = 150;
 ks::Image* IconSwitch(ks::World& w, const char* name, ks::GameObject* parent, Vec2 pos,
                       SoundManager* sound, bool isSound) {
     ks::GameObject* o = PanelNode(w, name, parent, Vec2(kIconTarget), pos);
-    ks::Ref<SoundManager> sm(sound);
-    o->AddComponent<ks::Button>()->onClick.AddListener([sm, isSound] {
-        if (!sm) return;
-        if (isSound)
-            sm->TurnOnOffSound();
-        else
-            sm->TurnOnOffVibrate();
-    });
+    Connect(*o->AddComponent<ks::Button>(), "onClick", *sound,
+            isSound ? "TurnOnOffSound" : "TurnOnOffVibrate");
     // The picture is a child: a refresh resizes it to its sprite, never the touch target.
     auto* image = PanelNode(w, "Icon", o, Vec2(kIconSize), Vec2(0))->AddComponent<ks::Image>();
     image->sprite = isSound ? sound->soundOn : sound->vibrateOn;
@@ -56,19 +51,16 @@ PausePanel* PausePanel::Build(ks::World& w, ks::GameObject* owner, ks::GameObjec
         PanelNode(w, "Title", root, Vec2(900, 150), Vec2(0, 560))->AddComponent<ks::Text>();
     title->text = "PAUSED";
     title->fontSize = 110;
-    ks::Ref<PausePanel> self(pause);
     auto button = [&](const char* name, float y, const char* caption, Color color,
-                      void (PausePanel::*op)()) {
+                      const char* op) {
         ks::Button* b = PanelButton(w, name, root, kButtonSize, Vec2(0, y), caption, color);
-        b->onClick.AddListener([self, op] {
-            if (PausePanel* p = self.get()) (p->*op)();
-        });
+        Connect(*b, "onClick", *pause, op);
         return b;
     };
-    ks::Button* resume = button("ResumeButton", 300, "RESUME", kResumeColor, &PausePanel::Resume);
-    button("SettingsButton", 110, "SETTINGS", kButtonColor, &PausePanel::OpenSettings);
-    button("RestartButton", -80, "RESTART MODE", kButtonColor, &PausePanel::RestartMode);
-    button("QuitButton", -270, "QUIT GAME", kQuitColor, &PausePanel::Quit);
+    ks::Button* resume = button("ResumeButton", 300, "RESUME", kResumeColor, "Resume");
+    button("SettingsButton", 110, "SETTINGS", kButtonColor, "OpenSettings");
+    button("RestartButton", -80, "RESTART MODE", kButtonColor, "RestartMode");
+    button("QuitButton", -270, "QUIT GAME", kQuitColor, "Quit");
     if (sound) {
         sound->pauseSoundImg =
             IconSwitch(w, "PauseSoundButton", root, Vec2(-120, -500), sound, true);

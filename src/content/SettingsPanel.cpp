@@ -3,6 +3,7 @@
 #include "audiofx/SoundManager.h"
 #include "content/PanelPieces.h"
 #include "content/PlayerSettings.h"
+#include "content/SceneWiring.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,7 @@ namespace {
 using ks::Color;
 using ks::Vec2;
 
-enum Row { Sound, Music, Volume, Vibration, Captions, Flashing, TextSize, Fullscreen };
+enum Row { Sound, Music, Volume, Vibration, Captions, Flashing, TextSize, Fullscreen, kRowCount };
 
 constexpr Color kBackdrop{0.04f, 0.05f, 0.09f, 0.94f};
 constexpr Color kRowColor{0.2f, 0.3f, 0.5f, 1};
@@ -42,100 +43,48 @@ constexpr const char* kActionLabels[] = {"TAP", "JUMP LEFT", "JUMP RIGHT", "PAUS
 
 }  // namespace
 
-// Builds the two pages; a friend so that it fills the panel's private rows.
+// Builds the two pages.
 struct SettingsPanelBuilder {
     static void Rows(ks::World& w, ks::GameObject* page, SettingsPanel* panel) {
-        ks::Ref<SettingsPanel> self(panel);
-        auto row = [&](Row r, float y, void (*act)(SettingsPanel&), Vec2 size = kRowSize) {
+        auto row = [&](Row r, float y, const char* name, const char* method,
+                       Vec2 size = kRowSize) {
             ks::Button* b = PanelButton(w, "Row", page, size, Vec2(0, y), "", kRowColor, kRowFont);
-            b->onClick.AddListener([self, act] {
-                if (SettingsPanel* p = self.get()) {
-                    act(*p);
-                    p->Refresh();
-                }
-            });
-            panel->rows_[r] = b;
+            b->gameObject().SetName(name);
+            Connect(*b, "onClick", *panel, method);
+            panel->rows[r] = b;
             return b;
         };
+        panel->rows.assign(kRowCount, {});
         float y = kFirstRowY;
         auto next = [&y] { return y -= kRowGap, y + kRowGap; };
-        row(Sound, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.soundManager.get()) s->TurnOnOffSound();
-            })
-            ->gameObject()
-            .SetName("SoundRow");
-        row(Music, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.playerSettings.get()) s->SetMusicOn(!s->musicOn);
-            })
-            ->gameObject()
-            .SetName("MusicRow");
+        row(Sound, next(), "SoundRow", "SwitchSound");
+        row(Music, next(), "MusicRow", "SwitchMusic");
         // The volume row: its caption between a step down and a step up.
         const float vy = next();
         // Narrower than the other rows: the steps sit either side of it, never over its text.
-        ks::Button* volume = row(
-            Volume, vy, [](SettingsPanel&) {}, Vec2(500, kRowSize.y));
-        volume->gameObject().SetName("VolumeRow");
+        ks::Button* volume = row(Volume, vy, "VolumeRow", "Refresh", Vec2(500, kRowSize.y));
         volume->interactable = false;
         for (int sign : {-1, 1}) {
             ks::Button* step =
                 PanelButton(w, sign < 0 ? "VolumeDown" : "VolumeUp", page, Vec2(150, kRowSize.y),
                             Vec2(sign * 335.0f, vy), sign < 0 ? "-" : "+", kStepColor, 64);
-            step->onClick.AddListener([self, sign] {
-                SettingsPanel* p = self.get();
-                PlayerSettings* s = p ? p->playerSettings.get() : nullptr;
-                if (!s) return;
-                s->SetMusicVolume(s->musicVolume + sign * PlayerSettings::kVolumeStep);
-                p->Refresh();
-            });
+            Connect(*step, "onClick", *panel, "StepVolume", ks::Json::array({sign}));
         }
-        row(Vibration, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.soundManager.get()) s->TurnOnOffVibrate();
-            })
-            ->gameObject()
-            .SetName("VibrationRow");
-        row(Captions, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.playerSettings.get()) s->SetCaptions(!s->captions);
-            })
-            ->gameObject()
-            .SetName("CaptionsRow");
-        row(Flashing, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.playerSettings.get()) s->SetReduceFlashing(!s->reduceFlashing);
-            })
-            ->gameObject()
-            .SetName("FlashingRow");
-        row(TextSize, next(),
-            [](SettingsPanel& p) {
-                if (auto* s = p.playerSettings.get()) s->SetLargeText(!s->largeText);
-            })
-            ->gameObject()
-            .SetName("TextSizeRow");
-        row(Fullscreen, next(),
-            [](SettingsPanel& p) {
-                auto& state = p.world().Service<ks::WindowState>();
-                state.fullscreenWanted = !state.fullscreenWanted;
-            })
-            ->gameObject()
-            .SetName("FullscreenRow");
+        row(Vibration, next(), "VibrationRow", "SwitchVibration");
+        row(Captions, next(), "CaptionsRow", "SwitchCaptions");
+        row(Flashing, next(), "FlashingRow", "SwitchReduceFlashing");
+        row(TextSize, next(), "TextSizeRow", "SwitchTextSize");
+        row(Fullscreen, next(), "FullscreenRow", "SwitchFullscreen");
         ks::Button* controls = PanelButton(w, "ControlsButton", page, kRowSize, Vec2(0, next()),
                                            "CONTROLS", kRowColor, kRowFont);
-        controls->onClick.AddListener([self] {
-            if (SettingsPanel* p = self.get()) p->OpenControls();
-        });
+        Connect(*controls, "onClick", *panel, "OpenControls");
         ks::Button* close = PanelButton(w, "CloseButton", page, Vec2(500, kRowSize.y),
                                         Vec2(0, next()), "CLOSE", kCloseColor);
-        close->onClick.AddListener([self] {
-            if (SettingsPanel* p = self.get()) p->Close();
-        });
+        Connect(*close, "onClick", *panel, "Close");
         AddFocus(w, page, close);
     }
 
     static void Controls(ks::World& w, ks::GameObject* page, SettingsPanel* panel) {
-        ks::Ref<SettingsPanel> self(panel);
         auto* title =
             PanelNode(w, "Title", page, Vec2(900, 120), Vec2(0, 760))->AddComponent<ks::Text>();
         title->text = "CONTROLS";
@@ -150,22 +99,16 @@ struct SettingsPanelBuilder {
                                         kRowColor, kRowFont);
             b->gameObject().SetName(std::string("Bind") +
                                     ks::ActionName(static_cast<ks::Action>(i)));
-            b->onClick.AddListener([self, i] {
-                if (SettingsPanel* p = self.get()) p->StartBinding(static_cast<ks::Action>(i));
-            });
-            panel->bindButtons_[i] = b;
+            Connect(*b, "onClick", *panel, "BindAction", ks::Json::array({i}));
+            panel->bindButtons.emplace_back(b);
         }
         ks::Button* reset =
             PanelButton(w, "ResetKeysButton", page, kRowSize, Vec2(0, 120 - 4 * kRowGap),
                         "DEFAULT KEYS", kStepColor, kRowFont);
-        reset->onClick.AddListener([self] {
-            if (SettingsPanel* p = self.get()) p->ResetBindings();
-        });
+        Connect(*reset, "onClick", *panel, "ResetBindings");
         ks::Button* back = PanelButton(w, "BackButton", page, Vec2(500, kRowSize.y),
                                        Vec2(0, 120 - 5 * kRowGap), "BACK", kCloseColor);
-        back->onClick.AddListener([self] {
-            if (SettingsPanel* p = self.get()) p->CloseControls();
-        });
+        Connect(*back, "onClick", *panel, "CloseControls");
         AddFocus(w, page, back);
     }
 };
@@ -225,6 +168,59 @@ void SettingsPanel::ResetBindings() {
     Refresh();
 }
 
+ks::Button* SettingsPanel::At(const std::vector<ks::Ref<ks::Button>>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get()
+                                                       : nullptr;
+}
+
+void SettingsPanel::SwitchSound() {
+    if (auto* s = soundManager.get()) s->TurnOnOffSound();
+    Refresh();
+}
+
+void SettingsPanel::SwitchMusic() {
+    if (auto* s = playerSettings.get()) s->SetMusicOn(!s->musicOn);
+    Refresh();
+}
+
+void SettingsPanel::StepVolume(int sign) {
+    PlayerSettings* s = playerSettings.get();
+    if (!s) return;
+    s->SetMusicVolume(s->musicVolume + (sign < 0 ? -1 : 1) * PlayerSettings::kVolumeStep);
+    Refresh();
+}
+
+void SettingsPanel::SwitchVibration() {
+    if (auto* s = soundManager.get()) s->TurnOnOffVibrate();
+    Refresh();
+}
+
+void SettingsPanel::SwitchCaptions() {
+    if (auto* s = playerSettings.get()) s->SetCaptions(!s->captions);
+    Refresh();
+}
+
+void SettingsPanel::SwitchReduceFlashing() {
+    if (auto* s = playerSettings.get()) s->SetReduceFlashing(!s->reduceFlashing);
+    Refresh();
+}
+
+void SettingsPanel::SwitchTextSize() {
+    if (auto* s = playerSettings.get()) s->SetLargeText(!s->largeText);
+    Refresh();
+}
+
+void SettingsPanel::SwitchFullscreen() {
+    auto& state = world().Service<ks::WindowState>();
+    state.fullscreenWanted = !state.fullscreenWanted;
+    Refresh();
+}
+
+void SettingsPanel::BindAction(int action) {
+    if (action < 0 || action >= ks::kBindableActionCount) return;
+    StartBinding(static_cast<ks::Action>(action));
+}
+
 void SettingsPanel::OnEnable() {
     Refresh();
 }
@@ -255,22 +251,22 @@ void SettingsPanel::Refresh() {
         caption_ += value;
         if (label->text != caption_) label->text = caption_;
     };
-    set(rows_[Sound].get(), "SOUND EFFECTS: ", OnOff(!sound || sound->isSoundFxTurnOn));
-    set(rows_[Vibration].get(), "VIBRATION: ", OnOff(!sound || sound->isVibrateTurnOn));
+    set(At(rows, Sound), "SOUND EFFECTS: ", OnOff(!sound || sound->isSoundFxTurnOn));
+    set(At(rows, Vibration), "VIBRATION: ", OnOff(!sound || sound->isVibrateTurnOn));
     if (s) {
-        set(rows_[Music].get(), "MUSIC: ", OnOff(s->musicOn));
+        set(At(rows, Music), "MUSIC: ", OnOff(s->musicOn));
         const std::string volume = std::to_string(s->musicVolume) + "%";
-        set(rows_[Volume].get(), "VOLUME: ", volume.c_str());
-        set(rows_[Captions].get(), "CAPTIONS: ", OnOff(s->captions));
-        set(rows_[Flashing].get(), "REDUCE FLASHING: ", OnOff(s->reduceFlashing));
-        set(rows_[TextSize].get(), "TEXT SIZE: ", s->largeText ? "LARGE" : "NORMAL");
+        set(At(rows, Volume), "VOLUME: ", volume.c_str());
+        set(At(rows, Captions), "CAPTIONS: ", OnOff(s->captions));
+        set(At(rows, Flashing), "REDUCE FLASHING: ", OnOff(s->reduceFlashing));
+        set(At(rows, TextSize), "TEXT SIZE: ", s->largeText ? "LARGE" : "NORMAL");
     }
-    set(rows_[Fullscreen].get(), "FULL SCREEN: ", OnOff(window.fullscreenWanted));
+    set(At(rows, Fullscreen), "FULL SCREEN: ", OnOff(window.fullscreenWanted));
     const ks::Input* input = world().FindService<ks::Input>();
     for (int i = 0; i < ks::kBindableActionCount; ++i) {
         const char* key = input ? ks::KeyName(input->binding(static_cast<ks::Action>(i))) : "";
         const std::string name = std::string(kActionLabels[i]) + ": ";
-        set(bindButtons_[i].get(), name.c_str(), waitingFor_ == i ? "PRESS A KEY" : key);
+        set(At(bindButtons, i), name.c_str(), waitingFor_ == i ? "PRESS A KEY" : key);
     }
 }
 
@@ -278,10 +274,21 @@ KS_REFLECT(SettingsPanel) {
     t.Field("soundManager", &SettingsPanel::soundManager);
     t.Field("playerSettings", &SettingsPanel::playerSettings);
     t.Field("controlsPage", &SettingsPanel::controlsPage);
+    t.Field("rows", &SettingsPanel::rows);
+    t.Field("bindButtons", &SettingsPanel::bindButtons);
     t.Method("Open", &SettingsPanel::Open);
     t.Method("Close", &SettingsPanel::Close);
     t.Method("OpenControls", &SettingsPanel::OpenControls);
     t.Method("CloseControls", &SettingsPanel::CloseControls);
     t.Method("ResetBindings", &SettingsPanel::ResetBindings);
     t.Method("Refresh", &SettingsPanel::Refresh);
+    t.Method("SwitchSound", &SettingsPanel::SwitchSound);
+    t.Method("SwitchMusic", &SettingsPanel::SwitchMusic);
+    t.Method("StepVolume", &SettingsPanel::StepVolume);
+    t.Method("SwitchVibration", &SettingsPanel::SwitchVibration);
+    t.Method("SwitchCaptions", &SettingsPanel::SwitchCaptions);
+    t.Method("SwitchReduceFlashing", &SettingsPanel::SwitchReduceFlashing);
+    t.Method("SwitchTextSize", &SettingsPanel::SwitchTextSize);
+    t.Method("SwitchFullscreen", &SettingsPanel::SwitchFullscreen);
+    t.Method("BindAction", &SettingsPanel::BindAction);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -29,6 +30,10 @@ class SettingsPanel : public ks::Component {
     ks::Ref<SoundManager> soundManager;
     ks::Ref<PlayerSettings> playerSettings;
     ks::Ref<ks::GameObject> controlsPage;
+    // The rows in the order sound, music, volume, vibration, captions, reduce flashing, text
+    // size, full screen; the key buttons in the order of the bindable actions.
+    std::vector<ks::Ref<ks::Button>> rows;
+    std::vector<ks::Ref<ks::Button>> bindButtons;
 
     void Open();
     void Close();
@@ -39,14 +44,23 @@ class SettingsPanel : public ks::Component {
     void ResetBindings();
     void Refresh();
 
+    // What the rows do: each changes its setting and shows the new state.
+    void SwitchSound();
+    void SwitchMusic();
+    void StepVolume(int sign);
+    void SwitchVibration();
+    void SwitchCaptions();
+    void SwitchReduceFlashing();
+    void SwitchTextSize();
+    void SwitchFullscreen();
+    // StartBinding for the action of that index, as the key buttons call it.
+    void BindAction(int action);
+
     void OnEnable() override;
     void Update() override;
 
   private:
-    friend struct SettingsPanelBuilder;
-    static constexpr int kRows = 8;
-    ks::Ref<ks::Button> rows_[kRows];  // in the order of SettingsPanel.cpp's Row enum
-    ks::Ref<ks::Button> bindButtons_[ks::kBindableActionCount];
+    [[nodiscard]] static ks::Button* At(const std::vector<ks::Ref<ks::Button>>& list, int i);
     int waitingFor_ = -1;  // the action awaiting its key, or -1
     std::string caption_;  // reused while the captions are written
 };

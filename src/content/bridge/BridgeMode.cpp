@@ -11,6 +11,7 @@
 #include "content/ScenePieces.h"
 #include "gameflow/CameraTransform.h"
 #include "modes/bridge/Glass.h"
+#include "content/SceneWiring.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/bridge/GlassBridgeStarter.h"
 #include "platform/assets/AssetRegistry.h"
@@ -151,10 +152,7 @@ void JumpButton(ks::World& w, const char* name, GameObject* controls, float anch
     rect->anchorMax = Vec2(anchorX, 0.12f);
     rect->sizeDelta = Vec2(360, 220);
     o->AddComponent<ks::Image>()->color = kButton;
-    o->AddComponent<ks::Button>()->onClick.AddListener(
-        [c = ks::Ref<GlassBridgeController>(controller), dir] {
-            if (auto* bridge = c.get()) bridge->Jump(dir);
-        });
+    Connect(*o->AddComponent<ks::Button>(), "onClick", *controller, "Jump", ks::Json::array({dir}));
     // Left / Right and the shoulder buttons press it too.
     o->AddComponent<ks::KeyShortcut>()->action =
         dir == 0 ? ks::Action::JumpLeft : ks::Action::JumpRight;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "content/SceneContext.h"
+#include "content/SceneWiring.h"
+#include "content/candy/CandyChoice.h"
 #include "content/ScenePieces.h"
 #include "content/candy/CandyAutopilot.h"
 #include "content/candy/CandyChoiceOverlay.h"
@@ -120,30 +122,9 @@ constexpr float kAutopilotForceCeiling = 0.6f * kForceLimitToBreak;
 
 std::vector<std::shared_ptr<ks::AudioClip>> CrackClips() {
     std::vector<std::shared_ptr<ks::AudioClip>> clips;
-    const float pitches[] = {180, 140, 220};
-    for (int i = 0; i < 3; ++i) {
-        ks::Synth synth(48000, static_cast<uint64_t>(31 + i));
-        ks::Samples crack = synth.Noise(0.16f, 0.7f, {0.001f, 0.04f, 0.25f, 0.08f}, 0.15f);
-        synth.MixInto(crack,
-                      synth.Tone(ks::Waveform::Triangle, pitches[i], pitches[i] * 0.5f, 0.12f, 0.4f,
-                                 {0.001f, 0.03f, 0.2f, 0.06f}),
-                      0);
-        ks::Synth::Clamp(crack);
-        clips.push_back(synth.MakeClip("CandyCrack" + std::to_string(i), crack));
-    }
+    for (const char* name : {"CandyCrack0", "CandyCrack1", "CandyCrack2"})
+        clips.push_back(FromRecipe<ks::AudioClip>(name));
     return clips;
-}
-
-std::shared_ptr<ks::AnimatorController> NeedleController() {
-    auto c = std::make_shared<ks::AnimatorController>("Needle");
-    c->AddFloat("Speed", 1);
-    // Each stroke of the cutting animation sends up a spray of candy dust.
-    ks::AnimatorState& cut = c->AddState("Cut", 0.4f, true);
-    cut.speedParameter = "Speed";
-    cut.Event(0.0f, "PlayCutPs");
-    c->SetDefaultState("Cut");
-    c->Resolve();
-    return c;
 }
 
 // ---- the mode template -------------------------------------------------------------------------
@@ -155,7 +136,7 @@ Needle* BuildNeedle(ks::World& w, GameObject* mode) {
     follower->follow = false;
     follower->followSpeed = 0;
     auto* animator = o->AddComponent<ks::Animator>();
-    animator->SetController(NeedleController());
+    animator->SetController(FromRecipe<ks::AnimatorController>("Needle"));
     animator->SetEnabled(false);
     o->AddComponent<ks::Rigidbody>()->SetIsKinematic(true);
     auto* tip = o->AddComponent<ks::SphereCollider>();
@@ -302,6 +283,7 @@ void CandyButtons(ks::World& w, PopupAnim* popup) {
     titleText->fontSize = 72;
     titleText->color = Color(0.35f, 0.2f, 0.1f, 1);
 
+    auto* choice = panel->AddComponent<CandyChoice>();
     const auto& shapes = CandyShapes();
     for (size_t i = 0; i < shapes.size() && i < std::size(kCandyButtonPos); ++i) {
         const std::string& name = shapes[i].name;
@@ -312,12 +294,8 @@ void CandyButtons(ks::World& w, PopupAnim* popup) {
         o->AddComponent<ks::Image>()->color = kCandyButtonColor;
         // The mode instance is made on the mode's first visit, after this button: the choice goes
         // to whichever candy mode is on screen when it is tapped.
-        o->AddComponent<ks::Button>()->onClick.AddListener([name] {
-            GameManager* gm = GameManager::Instance.get();
-            GameObject* mode = gm ? gm->currentModeObj.get() : nullptr;
-            if (auto* c = mode ? mode->GetComponentInChildren<CandyCutController>() : nullptr)
-                c->SelectCandy(name);
-        });
+        Connect(*o->AddComponent<ks::Button>(), "onClick", *choice, "Choose",
+                ks::Json::array({name}));
         FillLabel(w, o, name, 56)->color = Color(0.3f, 0.15f, 0.05f, 1);
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "content/Recipes.h"
+#include "content/SceneWiring.h"
 #include "content/ScenePieces.h"
 #include "content/candy/CandyPieces.h"
 #include "content/candy/CandyShapes.h"
@@ -32,7 +34,7 @@ using ks::Vec2;
 using ks::Vec3;
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
-constexpr float kDiscHeight = 0.06f;
+constexpr float kDiscHeight = kCandyDiscHeight;
 constexpr float kOutlineY = kDiscHeight + 0.005f;  // just above the top face
 // The disc stands on strips of collider, so that a popped chunk comes to rest on its top face
 // and not inside it; the strips follow the round rim to within a strip's width.
@@ -41,9 +43,7 @@ constexpr float kCellSize = 0.08f;
 constexpr float kCellHeight = 0.03f;
 constexpr float kCellSpacing = 0.11f;  // along the outline, centre to centre
 constexpr int kDashRepeats = 24;
-// The broken candy: the shape in two, the ring around it in six, opened up along the cracks.
-constexpr int kShapePieces = 2;
-constexpr int kRingPieces = 6;
+// The broken candy's pieces lie opened up along the cracks.
 constexpr float kCrackGap = 0.025f;
 // Degrees each piece leans towards the rim, so it settles flat with a tip; it starts just high
 // enough that no corner is in the tray, since any overlap would throw so light a piece about.
@@ -112,15 +112,11 @@ void Cells(ks::World& w, GameObject* core, const ks::SplinePath& path) {
 // The pieces of the broken candy, each where it lies in the disc, a little apart along the
 // cracks and tilted so that they tumble as they settle.
 void Fragments(ks::World& w, GameObject* root, Candy* candy, const CandyShape& shape) {
-    CandyPieceCuts cuts;
-    cuts.centre = shape.cutCentre;
-    cuts.discRadius = kCandyDiscRadius;
-    cuts.shapePieces = kShapePieces;
-    cuts.ringPieces = kRingPieces;
     const int layer = ks::Layers::NameToLayer(kCandyPieceLayer);
     int index = 0;
-    for (const CandyPiece& piece : CutCandy(shape.outline, cuts)) {
-        const std::shared_ptr<ks::Mesh> mesh = PieceMesh(piece, kDiscHeight);
+    for (const CandyPiece& piece : CandyPiecesOf(shape)) {
+        const auto mesh =
+            FromRecipe<ks::Mesh>("CandyPiece", {{"shape", shape.name}, {"piece", index}});
         const Vec2 centre = piece.Centre();
         const float m = piece.midDegrees * kRadiansPerDegree;
         const Vec2 apart = Vec2(std::cos(m), std::sin(m)) * kCrackGap;

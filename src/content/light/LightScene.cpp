@@ -16,6 +16,7 @@
 #include "characters/PlayerBase.h"
 #include "characters/RandomName.h"
 #include "content/SceneContext.h"
+#include "content/SceneWiring.h"
 #include "content/ScenePieces.h"
 #include "content/light/ContestantPose.h"
 #include "content/light/LightAutopilot.h"
@@ -120,98 +121,6 @@ void SetupLayers(ks::World& w) {
     physics.SetLayerCollision("Character", "Character", true);
 }
 
-// ---- animation controllers ------------------------------------------------------------------
-
-// Any-state moves other than death and the dance hold only for a contestant that is neither down
-// nor dancing: two any-state transitions that both hold would hand the state back and forth every
-// frame, and neither clip would ever play on.
-void Alive(ks::AnimatorTransition& t) {
-    t.When(CharacterBase::DeathAnim, ks::AnimatorConditionMode::Equals, 0)
-        .When(CharacterBase::WinAnim, ks::AnimatorConditionMode::Equals, 0);
-}
-
-std::shared_ptr<ks::AnimatorController> ContestantController() {
-    using Mode = ks::AnimatorConditionMode;
-    auto c = std::make_shared<ks::AnimatorController>("Contestant");
-    c->AddFloat(CharacterBase::MoveSpeedAnim);
-    c->AddInt(CharacterBase::DeathAnim);
-    c->AddInt(CharacterBase::MoveOverAnim);
-    c->AddInt(CharacterBase::WinAnim);
-    c->AddBool(CharacterBase::TumbleAnim);
-    c->AddBool(CharacterBase::SitAnim);
-    c->AddBool(CharacterBase::JumpAnim);
-    c->AddTrigger(CharacterBase::FallingDownAnim);
-
-    c->AddState("Idle", 1.0f, true);
-    c->AddState("Run", 0.6f, true).Event(0.25f, "Footstep").Event(0.75f, "Footstep");
-    c->SetDefaultState("Idle");
-    c->AddTransition("Idle", "Run").When(CharacterBase::MoveSpeedAnim, Mode::Greater, 0.05f);
-    c->AddTransition("Run", "Idle").When(CharacterBase::MoveSpeedAnim, Mode::Less, 0.05f);
-
-    for (int i = 1; i <= 5; ++i) {
-        const std::string death = "Death" + std::to_string(i);
-        c->AddState(death, 1.2f);
-        c->AddAnyStateTransition(death).When(CharacterBase::DeathAnim, Mode::Equals,
-                                             static_cast<float>(i));
-        const std::string dance = "Dance" + std::to_string(i);
-        c->AddState(dance, 2.0f, true).Behaviour(std::make_shared<WinSM>());
-        c->AddAnyStateTransition(dance)
-            .When(CharacterBase::WinAnim, Mode::Equals, static_cast<float>(i))
-            .When(CharacterBase::DeathAnim, Mode::Equals, 0);
-        // A reset clears both: the contestant stands up for the next round.
-        c->AddTransition(death, "Idle").When(CharacterBase::DeathAnim, Mode::Equals, 0);
-        c->AddTransition(dance, "Idle").When(CharacterBase::WinAnim, Mode::Equals, 0);
-    }
-    for (int i = 1; i <= 4; ++i) {
-        const std::string stumble = "MoveOver" + std::to_string(i);
-        c->AddState(stumble, 0.8f);
-        Alive(c->AddAnyStateTransition(stumble).When(CharacterBase::MoveOverAnim, Mode::Equals,
-                                                     static_cast<float>(i)));
-        c->AddTransition(stumble, "Run").When(CharacterBase::MoveOverAnim, Mode::Equals, 0);
-    }
-    // The tumble's last frame stands the contestant up again.
-    c->AddState("Tumble", 1.4f).Event(1.0f, "EndFalling");
-    Alive(c->AddAnyStateTransition("Tumble").When(CharacterBase::TumbleAnim, Mode::If));
-    c->AddTransition("Tumble", "Idle").When(CharacterBase::TumbleAnim, Mode::IfNot);
-    c->AddState("Sit", 1.0f, true);
-    Alive(c->AddAnyStateTransition("Sit").When(CharacterBase::SitAnim, Mode::If));
-    c->AddTransition("Sit", "Idle").When(CharacterBase::SitAnim, Mode::IfNot);
-    // A jump starts from standing or running; a fall through the glass keeps falling (its
-    // trigger is spent on entering) until the contestant runs again, in a later light mode.
-    c->AddState("Jump", 0.7f);
-    c->AddTransition("Idle", "Jump").When(CharacterBase::JumpAnim, Mode::If);
-    c->AddTransition("Run", "Jump").When(CharacterBase::JumpAnim, Mode::If);
-    c->AddTransition("Jump", "Idle").When(CharacterBase::JumpAnim, Mode::IfNot);
-    c->AddState("FallingDown", 1.0f, true);
-    c->AddAnyStateTransition("FallingDown").When(CharacterBase::FallingDownAnim, Mode::If);
-    c->AddTransition("FallingDown", "Idle")
-        .When(CharacterBase::MoveSpeedAnim, Mode::Greater, 0.05f);
-    c->Resolve();
-    return c;
-}
-
-// A soft thud on sand, shared by every contestant's footstep source.
-std::shared_ptr<ks::AudioClip> FootstepClip() {
-    static const std::shared_ptr<ks::AudioClip> clip = [] {
-        ks::Synth synth(48000, 7);
-        return synth.MakeClip(
-            "Footstep", synth.Noise(0.07f, 0.35f, ks::Envelope{0.005f, 0.03f, 0.3f, 0.03f}, 0.85f));
-    }();
-    return clip;
-}
-
-std::shared_ptr<ks::AnimatorController> WarningController() {
-    auto c = std::make_shared<ks::AnimatorController>("Warning");
-    c->AddTrigger("Active");
-    c->AddState("Hidden", 1.0f, true).Event(0.0f, "FlashOff");
-    c->AddState("Flash", 1.0f).Event(0.0f, "FlashOn").Behaviour(std::make_shared<WarningSm>());
-    c->SetDefaultState("Hidden");
-    c->AddAnyStateTransition("Flash").When("Active", ks::AnimatorConditionMode::If);
-    c->AddTransition("Flash", "Hidden").ExitTime(1.0f);
-    c->Resolve();
-    return c;
-}
-
 // ---- contestants ----------------------------------------------------------------------------
 
 template <class C, class Relay>
@@ -243,7 +152,7 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     auto* anim = model->AddComponent<ks::Animator>();
     model->AddComponent<ContestantPose>()->radius = kCapsuleRadius;
     anim->SetController(controller);
-    model->AddComponent<ks::AudioSource>()->clip = FootstepClip();
+    model->AddComponent<ks::AudioSource>()->clip = FromRecipe<ks::AudioClip>("Footstep");
     model->AddComponent<Relay>();
 
     auto* c = root->AddComponent<C>();
@@ -333,13 +242,8 @@ void BuildReferee(SceneContext& ctx) {
     }
 
     // The two calls: a bright rising phrase for green, a low falling one for red.
-    ks::Synth synth;
-    ks::Envelope voice{0.02f, 0.1f, 0.7f, 0.15f};
-    ks::Samples green = synth.Tone(ks::Waveform::Triangle, 523, 659, 0.35f, 0.45f, voice);
-    synth.MixInto(green, synth.Tone(ks::Waveform::Triangle, 659, 784, 0.35f, 0.45f, voice), 0.4f);
-    ks::Samples red = synth.Tone(ks::Waveform::Square, 392, 262, 0.6f, 0.35f, voice);
-    admin->greenLightClip = synth.MakeClip("GreenLight", green);
-    admin->redLightClip = synth.MakeClip("RedLight", red);
+    admin->greenLightClip = FromRecipe<ks::AudioClip>("GreenLight");
+    admin->redLightClip = FromRecipe<ks::AudioClip>("RedLight");
     doll->AddComponent<ks::AudioSource>();
 
     // Warning flash on the screen at every red light.
@@ -356,7 +260,7 @@ void BuildReferee(SceneContext& ctx) {
         flash->image = image;
         flash->flashColor = Color{1, 0, 0, 0.25f};
         auto* anim = warning->AddComponent<ks::Animator>();
-        anim->SetController(WarningController());
+        anim->SetController(FromRecipe<ks::AnimatorController>("Warning"));
         admin->warningImgAnim = anim;
     }
 
@@ -405,7 +309,7 @@ void BuildCrowd(SceneContext& ctx) {
     data->reachRelativeVelocity = 4.5f;
     data->reachPushBeforeCharacter = 3.5f;
     data->reachMovingDistance = 0.5f;
-    auto controller = ContestantController();
+    auto controller = FromRecipe<ks::AnimatorController>("Contestant");
     auto deadMat = std::make_shared<ks::Material>("Dead", kDeadSuit);
 
     auto* player = Contestant<PlayerBase, PlayerAnim>(w, "Player", crowd, "Player", kPlayerSuit,

@@ -20,6 +20,27 @@ bool NamesScene(const Json& value) {
     return false;
 }
 
+// The listener that calls `method` on `target` with `args` (and the event's value, when the
+// signal passes one), recorded so that a save writes the connection again.
+void Listen(Component& source, const SignalInfo& signal, Component& target,
+            const MethodInfo& method, const Json& args) {
+    Ref<Component> receiver(&target);
+    World* world = &source.world();
+    signal.connect(source, [receiver, &method, args, passes = signal.passesValue,
+                            world](const Json& value) {
+        Component* t = receiver.get();
+        if (!t) return;
+        Json call = args;
+        if (passes) call.push_back(value);
+        Json result;
+        std::string err;
+        if (!method.invoke(static_cast<Object*>(t), call, CodecContext{world}, result, err))
+            Log::Warning("Scene: " + t->Type().Name() + "." + method.name + ": " + err);
+    });
+    world->Service<SceneConnections>().Add(
+        SceneConnection{&source, &signal, &target, method.name, args});
+}
+
 class FileResolver final : public RefResolver {
   public:
     FileResolver(World& world, const std::vector<GameObject*>& fileRoots)
@@ -190,27 +211,8 @@ class Builder {
                                 " argument(s) on " +
                                 (c.component.empty() ? "'" + c.to + "'"
                                                      : c.component + " at '" + c.to + "'"));
-        if (mode_ == SceneBuildMode::kLive) Listen(*source, *signal, *target, *method, c);
+        if (mode_ == SceneBuildMode::kLive) Listen(*source, *signal, *target, *method, c.args);
         return true;
-    }
-
-    void Listen(Component& source, const SignalInfo& signal, Component& target,
-                const MethodInfo& method, const SceneConnectionData& c) {
-        Ref<Component> receiver(&target);
-        World* world = &world_;
-        signal.connect(source, [receiver, &method, args = c.args, passes = signal.passesValue,
-                                world](const Json& value) {
-            Component* t = receiver.get();
-            if (!t) return;
-            Json call = args;
-            if (passes) call.push_back(value);
-            Json result;
-            std::string err;
-            if (!method.invoke(static_cast<Object*>(t), call, CodecContext{world}, result, err))
-                Log::Warning("Scene: " + t->Type().Name() + "." + method.name + ": " + err);
-        });
-        world_.Service<SceneConnections>().Add(
-            SceneConnection{&source, &signal, &target, c.method, c.args});
     }
 
     World& world_;
@@ -228,6 +230,26 @@ class Builder {
 bool BuildScene(World& world, const SceneData& data, SceneBuildMode mode,
                 std::vector<GameObject*>& roots, std::string& error) {
     return Builder(world, data, mode, error).Build(roots);
+}
+
+bool ConnectByName(Component& source, std::string_view signal, Component& target,
+                   std::string_view method, Json args, std::string& error) {
+    const SignalInfo* info = FindSignal(source, signal);
+    if (!info) {
+        error = World::PathOf(source.gameObject()) + " has no control with '" +
+                std::string(signal) + "'";
+        return false;
+    }
+    if (!args.is_array()) args = Json::array();
+    const size_t arity = args.size() + (info->passesValue ? 1 : 0);
+    for (const MethodInfo* m : target.Type().FindMethods(method)) {
+        if (m->arity != arity) continue;
+        Listen(source, *info, target, *m, args);
+        return true;
+    }
+    error = "unknown method '" + std::string(method) + "' taking " + std::to_string(arity) +
+            " argument(s) on " + target.Type().Name();
+    return false;
 }
 
 }  // namespace ks
