@@ -8,7 +8,7 @@
 
 #include "content/GameScene.h"
 #include "content/GameStorage.h"
-#include "content/PlayByPlay.h"
+#include "autoplay/PlayByPlay.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

@@ -12,7 +12,7 @@
 #include "content/SceneWiring.h"
 #include "content/candy/CandyChoice.h"
 #include "content/ScenePieces.h"
-#include "content/candy/CandyAutopilot.h"
+#include "autoplay/CandyAutopilot.h"
 #include "content/candy/CandyChoiceOverlay.h"
 #include "content/candy/CandyPopupCloser.h"
 #include "content/candy/CandyShapes.h"

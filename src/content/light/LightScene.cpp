@@ -19,7 +19,7 @@
 #include "content/SceneWiring.h"
 #include "content/ScenePieces.h"
 #include "content/light/ContestantPose.h"
-#include "content/light/LightAutopilot.h"
+#include "autoplay/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"

@@ -10,7 +10,7 @@
 #include "characters/CharacterBase.h"
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
-#include "content/bridge/BridgeAutopilot.h"
+#include "autoplay/BridgeAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"

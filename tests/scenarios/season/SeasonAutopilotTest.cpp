@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
-#include "content/PlayByPlay.h"
-#include "content/SeasonAutopilot.h"
+#include "autoplay/PlayByPlay.h"
+#include "autoplay/SeasonAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"

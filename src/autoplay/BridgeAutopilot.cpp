@@ -1,4 +1,4 @@
-#include "content/bridge/BridgeAutopilot.h"
+#include "autoplay/BridgeAutopilot.h"
 
 #include <algorithm>
 #include <string>

@@ -1,13 +1,13 @@
 // The candy autopilot: one candy chosen a moment after the popup opens, then taps timed from the
 // pointer's place on the bar and the force label. Switched by the season autopilot.
-#include "content/candy/CandyAutopilot.h"
+#include "autoplay/CandyAutopilot.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
 
-#include "content/candy/AutopilotTap.h"
+#include "autoplay/AutopilotTap.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
 #include "modes/candy/CandyCutController.h"

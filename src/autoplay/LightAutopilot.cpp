@@ -1,6 +1,6 @@
 // The light mode's autopilot: the lamps decide run or stand; a short ray ahead steers around
 // blocks and fallen contestants. Switched by the season autopilot.
-#include "content/light/LightAutopilot.h"
+#include "autoplay/LightAutopilot.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // The candy autopilot's taps, delivered where a host delivers a player's.
-#include "content/candy/AutopilotTap.h"
+#include "autoplay/AutopilotTap.h"
 
 #include "platform/input/Input.h"
 

@@ -1,10 +1,10 @@
-#include "content/SeasonAutopilot.h"
+#include "autoplay/SeasonAutopilot.h"
 
 #include <string>
 
-#include "content/bridge/BridgeAutopilot.h"
-#include "content/candy/CandyAutopilot.h"
-#include "content/light/LightAutopilot.h"
+#include "autoplay/BridgeAutopilot.h"
+#include "autoplay/CandyAutopilot.h"
+#include "autoplay/LightAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/core/GameObject.h"

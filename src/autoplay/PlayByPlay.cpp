@@ -1,4 +1,4 @@
-#include "content/PlayByPlay.h"
+#include "autoplay/PlayByPlay.h"
 
 #include <algorithm>
 #include <string>
