@@ -264,7 +264,7 @@ KS_REFLECT(SoundManager) {
     using SM = SoundManager;
     t.Field("bgMusic", &SM::bgMusic);
     t.Field("singleSoundClips", &SM::singleSoundClips);
-    t.ReadOnly("singleSoundFxs", &SM::singleSoundFxs);
+    t.Field("singleSoundFxs", &SM::singleSoundFxs);
     t.ReadOnly("singleSoundActived", &SM::singleSoundActived);
     t.Field("singleSoundIndex", &SM::singleSoundIndex);
     t.Field("singleAudioSource", &SM::singleAudioSource);

@@ -19,4 +19,5 @@ void TutorialHint::Update() {
 
 KS_REFLECT(TutorialHint) {
     t.Field("label", &TutorialHint::label);
+    t.Field("hints", &TutorialHint::hints);
 }

@@ -3,7 +3,7 @@
 // only after the overlay is up again).
 #pragma once
 
-#include <array>
+#include <vector>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -19,7 +19,7 @@ class TutorialHint : public ks::Component {
   public:
     ks::Ref<ks::Text> label;
     // By mode index: light, candy, bridge.
-    std::array<std::string, 3> hints;
+    std::vector<std::string> hints;
 
     void OnEnable() override;
     void Update() override;

@@ -37,7 +37,10 @@ void AssetRegistry::Register(std::string key, Template::Builder builder) {
 }
 
 bool AssetRegistry::Has(std::string_view key) const {
-    return templates_.find(key) != templates_.end();
+    if (templates_.find(key) != templates_.end() || fileTemplates_.find(key) != fileTemplates_.end())
+        return true;
+    std::error_code ec;
+    return !directory_.empty() && std::filesystem::is_regular_file(FileOf(key), ec);
 }
 
 void AssetRegistry::Unregister(std::string_view key) {

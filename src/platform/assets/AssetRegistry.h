@@ -48,6 +48,7 @@ class AssetRegistry final : public WorldService {
 
     // Registering a key again replaces the earlier template.
     void Register(std::string key, Template::Builder builder);
+    // A key is known when it is registered or its file is in the asset folder.
     [[nodiscard]] bool Has(std::string_view key) const;
     // Forgets a key: later loads of it fail. Templates handed to earlier completions go with it.
     void Unregister(std::string_view key);
