@@ -16,9 +16,6 @@ class CalmFlash : public ks::Component {
     KS_COMPONENT(CalmFlash, ks::Component)
 
   public:
-    // Adds the border and the component to the warning's object, when the scene has one.
-    static CalmFlash* Build(ks::World& w, ks::GameObject* canvas);
-
     ks::Ref<WarningFlash> flash;
     ks::Ref<ks::GameObject> border;
     float pulseHertz = 1;  // well under the three a second that can trigger seizures

@@ -1,7 +1,6 @@
 #include "content/Captions.h"
 
 #include "audiofx/SoundManager.h"
-#include "content/PanelPieces.h"
 #include "content/PlayerSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -30,23 +29,6 @@ const char* Captions::CaptionFor(std::string_view clipName) {
     for (const Cue& c : kCues)
         if (clipName.substr(0, std::string_view(c.prefix).size()) == c.prefix) return c.caption;
     return nullptr;
-}
-
-Captions* Captions::Build(ks::World& w, ks::GameObject* canvas) {
-    ks::GameObject* holder = w.CreateObject("Captions", canvas);
-    auto* captions = holder->AddComponent<Captions>();
-    // Above the bridge's jump buttons and the banner, clear of the doll, beneath every popup.
-    ks::GameObject* strip = PanelNode(w, "Strip", holder, ks::Vec2(1000, 110), ks::Vec2(0, -520));
-    auto* back = strip->AddComponent<ks::Image>();
-    back->color = ks::Color(0, 0, 0, 0.75f);
-    back->raycastTarget = false;
-    auto* text =
-        PanelNode(w, "Text", strip, ks::Vec2(980, 100), ks::Vec2(0))->AddComponent<ks::Text>();
-    text->fontSize = 48;
-    captions->label = text;
-    captions->strip = strip;
-    strip->SetActive(false);
-    return captions;
 }
 
 void Captions::Awake() {

@@ -19,9 +19,6 @@ class Captions : public ks::Component {
     KS_COMPONENT(Captions, ks::Component)
 
   public:
-    // Builds the caption strip (hidden) under `canvas` with the component on it.
-    static Captions* Build(ks::World& w, ks::GameObject* canvas);
-
     ks::Ref<ks::Text> label;
     ks::Ref<ks::GameObject> strip;
     float showSeconds = 2.5f;

@@ -1,6 +1,6 @@
 #include "content/GameSetup.h"
 
-#include "content/candy/CandyTemplate.h"
+#include "content/candy/CandyMeasures.h"
 #include "gameflow/Tags.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"

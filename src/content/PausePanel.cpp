@@ -1,8 +1,6 @@
 #include "content/PausePanel.h"
 
 #include "audiofx/SoundManager.h"
-#include "content/PanelPieces.h"
-#include "content/SceneWiring.h"
 #include "content/SettingsPanel.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -12,65 +10,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/WindowState.h"
-
-namespace {
-
-using ks::Color;
-using ks::Vec2;
-
-constexpr Color kBackdrop{0, 0, 0, 0.8f};
-constexpr Color kResumeColor{0.2f, 0.75f, 0.3f, 1};
-constexpr Color kButtonColor{0.2f, 0.3f, 0.5f, 1};
-constexpr Color kQuitColor{0.6f, 0.25f, 0.3f, 1};
-constexpr Vec2 kButtonSize{620, 150};
-constexpr float kIconTarget = 160;
-constexpr float kIconSize = 150;
-
-// A sound or vibration switch as a picture, for the sound manager to keep up to date.
-ks::Image* IconSwitch(ks::World& w, const char* name, ks::GameObject* parent, Vec2 pos,
-                      SoundManager* sound, bool isSound) {
-    ks::GameObject* o = PanelNode(w, name, parent, Vec2(kIconTarget), pos);
-    Connect(*o->AddComponent<ks::Button>(), "onClick", *sound,
-            isSound ? "TurnOnOffSound" : "TurnOnOffVibrate");
-    // The picture is a child: a refresh resizes it to its sprite, never the touch target.
-    auto* image = PanelNode(w, "Icon", o, Vec2(kIconSize), Vec2(0))->AddComponent<ks::Image>();
-    image->sprite = isSound ? sound->soundOn : sound->vibrateOn;
-    return image;
-}
-
-}  // namespace
-
-PausePanel* PausePanel::Build(ks::World& w, ks::GameObject* owner, ks::GameObject* canvas,
-                              GameManager* gm, SoundManager* sound, SettingsPanel* settings) {
-    auto* pause = owner->AddComponent<PausePanel>();
-    pause->gameManager = gm;
-    pause->settingsPanel = settings;
-    ks::GameObject* root = PanelBackdrop(w, "PausePanel", canvas, kBackdrop);
-    pause->panel = root;
-    auto* title =
-        PanelNode(w, "Title", root, Vec2(900, 150), Vec2(0, 560))->AddComponent<ks::Text>();
-    title->text = "PAUSED";
-    title->fontSize = 110;
-    auto button = [&](const char* name, float y, const char* caption, Color color,
-                      const char* op) {
-        ks::Button* b = PanelButton(w, name, root, kButtonSize, Vec2(0, y), caption, color);
-        Connect(*b, "onClick", *pause, op);
-        return b;
-    };
-    ks::Button* resume = button("ResumeButton", 300, "RESUME", kResumeColor, "Resume");
-    button("SettingsButton", 110, "SETTINGS", kButtonColor, "OpenSettings");
-    button("RestartButton", -80, "RESTART MODE", kButtonColor, "RestartMode");
-    button("QuitButton", -270, "QUIT GAME", kQuitColor, "Quit");
-    if (sound) {
-        sound->pauseSoundImg =
-            IconSwitch(w, "PauseSoundButton", root, Vec2(-120, -500), sound, true);
-        sound->pauseVibrateImg =
-            IconSwitch(w, "PauseVibrateButton", root, Vec2(120, -500), sound, false);
-    }
-    AddFocus(w, root, resume);
-    root->SetActive(false);
-    return pause;
-}
 
 void PausePanel::Open() {
     if (isOpen) return;

@@ -18,11 +18,8 @@ class PausePanel : public ks::Component {
     KS_COMPONENT(PausePanel, ks::Component)
 
   public:
-    // Builds the panel (hidden) under `canvas` and its controller on `owner`, an object that
-    // stays active, so Escape and a focus loss are heard while the panel is hidden.
-    static PausePanel* Build(ks::World& w, ks::GameObject* owner, ks::GameObject* canvas,
-                             GameManager* gm, SoundManager* sound, SettingsPanel* settings);
-
+    // Sits on an object that stays active, so Escape and a focus loss are heard while the
+    // panel is hidden.
     ks::Ref<ks::GameObject> panel;
     ks::Ref<GameManager> gameManager;
     ks::Ref<SettingsPanel> settingsPanel;

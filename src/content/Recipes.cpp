@@ -10,7 +10,7 @@
 #include "characters/CharacterBase.h"
 #include "content/candy/CandyPieces.h"
 #include "content/candy/CandyShapes.h"
-#include "content/candy/CandyTemplate.h"
+#include "content/candy/CandyMeasures.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"
 #include "platform/animation/AnimatorController.h"

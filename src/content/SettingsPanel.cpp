@@ -1,9 +1,7 @@
 #include "content/SettingsPanel.h"
 
 #include "audiofx/SoundManager.h"
-#include "content/PanelPieces.h"
 #include "content/PlayerSettings.h"
-#include "content/SceneWiring.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -13,125 +11,23 @@
 
 namespace {
 
-using ks::Color;
-using ks::Vec2;
-
-enum Row { Sound, Music, Volume, Vibration, Captions, Flashing, TextSize, Fullscreen, kRowCount };
-
-constexpr Color kBackdrop{0.04f, 0.05f, 0.09f, 0.94f};
-constexpr Color kRowColor{0.2f, 0.3f, 0.5f, 1};
-constexpr Color kStepColor{0.3f, 0.4f, 0.65f, 1};
-constexpr Color kCloseColor{0.2f, 0.75f, 0.3f, 1};
-constexpr Vec2 kRowSize{820, 136};
-constexpr float kRowGap = 146;
-constexpr float kFirstRowY = 600;
-constexpr float kRowFont = 46;
+// The rows in the order of SettingsPanel::rows.
+enum Row { Sound, Music, Volume, Vibration, Captions, Flashing, TextSize, Fullscreen };
 
 const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
 }
 
-// The fixed controls, beside the bindable ones listed under them.
-constexpr const char* kControlsText =
-    "Run: drag in the lower screen, WASD or arrows, left stick\n"
-    "Move between buttons: Up / Down, Tab, d-pad\n"
-    "Press a button: Enter, gamepad A\n"
-    "Jump: also the shoulder buttons; pause: also Esc, Start\n"
-    "Full screen: F11 or Alt+Enter";
-
 constexpr const char* kActionLabels[] = {"TAP", "JUMP LEFT", "JUMP RIGHT", "PAUSE"};
 
-}  // namespace
-
-// Builds the two pages.
-struct SettingsPanelBuilder {
-    static void Rows(ks::World& w, ks::GameObject* page, SettingsPanel* panel) {
-        auto row = [&](Row r, float y, const char* name, const char* method,
-                       Vec2 size = kRowSize) {
-            ks::Button* b = PanelButton(w, "Row", page, size, Vec2(0, y), "", kRowColor, kRowFont);
-            b->gameObject().SetName(name);
-            Connect(*b, "onClick", *panel, method);
-            panel->rows[r] = b;
-            return b;
-        };
-        panel->rows.assign(kRowCount, {});
-        float y = kFirstRowY;
-        auto next = [&y] { return y -= kRowGap, y + kRowGap; };
-        row(Sound, next(), "SoundRow", "SwitchSound");
-        row(Music, next(), "MusicRow", "SwitchMusic");
-        // The volume row: its caption between a step down and a step up.
-        const float vy = next();
-        // Narrower than the other rows: the steps sit either side of it, never over its text.
-        ks::Button* volume = row(Volume, vy, "VolumeRow", "Refresh", Vec2(500, kRowSize.y));
-        volume->interactable = false;
-        for (int sign : {-1, 1}) {
-            ks::Button* step =
-                PanelButton(w, sign < 0 ? "VolumeDown" : "VolumeUp", page, Vec2(150, kRowSize.y),
-                            Vec2(sign * 335.0f, vy), sign < 0 ? "-" : "+", kStepColor, 64);
-            Connect(*step, "onClick", *panel, "StepVolume", ks::Json::array({sign}));
-        }
-        row(Vibration, next(), "VibrationRow", "SwitchVibration");
-        row(Captions, next(), "CaptionsRow", "SwitchCaptions");
-        row(Flashing, next(), "FlashingRow", "SwitchReduceFlashing");
-        row(TextSize, next(), "TextSizeRow", "SwitchTextSize");
-        row(Fullscreen, next(), "FullscreenRow", "SwitchFullscreen");
-        ks::Button* controls = PanelButton(w, "ControlsButton", page, kRowSize, Vec2(0, next()),
-                                           "CONTROLS", kRowColor, kRowFont);
-        Connect(*controls, "onClick", *panel, "OpenControls");
-        ks::Button* close = PanelButton(w, "CloseButton", page, Vec2(500, kRowSize.y),
-                                        Vec2(0, next()), "CLOSE", kCloseColor);
-        Connect(*close, "onClick", *panel, "Close");
-        AddFocus(w, page, close);
-    }
-
-    static void Controls(ks::World& w, ks::GameObject* page, SettingsPanel* panel) {
-        auto* title =
-            PanelNode(w, "Title", page, Vec2(900, 120), Vec2(0, 760))->AddComponent<ks::Text>();
-        title->text = "CONTROLS";
-        title->fontSize = 84;
-        auto* help =
-            PanelNode(w, "Help", page, Vec2(980, 420), Vec2(0, 430))->AddComponent<ks::Text>();
-        help->text = kControlsText;
-        help->fontSize = 36;
-        for (int i = 0; i < ks::kBindableActionCount; ++i) {
-            ks::Button* b = PanelButton(w, "BindButton", page, kRowSize,
-                                        Vec2(0, 120 - static_cast<float>(i) * kRowGap), "",
-                                        kRowColor, kRowFont);
-            b->gameObject().SetName(std::string("Bind") +
-                                    ks::ActionName(static_cast<ks::Action>(i)));
-            Connect(*b, "onClick", *panel, "BindAction", ks::Json::array({i}));
-            panel->bindButtons.emplace_back(b);
-        }
-        ks::Button* reset =
-            PanelButton(w, "ResetKeysButton", page, kRowSize, Vec2(0, 120 - 4 * kRowGap),
-                        "DEFAULT KEYS", kStepColor, kRowFont);
-        Connect(*reset, "onClick", *panel, "ResetBindings");
-        ks::Button* back = PanelButton(w, "BackButton", page, Vec2(500, kRowSize.y),
-                                       Vec2(0, 120 - 5 * kRowGap), "BACK", kCloseColor);
-        Connect(*back, "onClick", *panel, "CloseControls");
-        AddFocus(w, page, back);
-    }
-};
-
-SettingsPanel* SettingsPanel::Build(ks::World& w, ks::GameObject* canvas, SoundManager* sound,
-                                    PlayerSettings* settings) {
-    ks::GameObject* root = PanelBackdrop(w, "SettingsScreen", canvas, kBackdrop);
-    auto* panel = root->AddComponent<SettingsPanel>();
-    panel->soundManager = sound;
-    panel->playerSettings = settings;
-    auto* title =
-        PanelNode(w, "Title", root, Vec2(900, 120), Vec2(0, 780))->AddComponent<ks::Text>();
-    title->text = "SETTINGS";
-    title->fontSize = 84;
-    SettingsPanelBuilder::Rows(w, root, panel);
-    ks::GameObject* controls =
-        PanelBackdrop(w, "ControlsPage", root, Color(0.04f, 0.05f, 0.09f, 1));
-    SettingsPanelBuilder::Controls(w, controls, panel);
-    controls->SetActive(false);
-    panel->controlsPage = controls;
-    root->SetActive(false);
-    return panel;
+// The caption of a button: its child "Label".
+ks::Text* CaptionOf(ks::Button* button) {
+    if (!button) return nullptr;
+    ks::Transform* label = button->gameObject().transform().Find("Label");
+    return label ? label->gameObject().GetComponent<ks::Text>() : nullptr;
 }
+
+}  // namespace
 
 void SettingsPanel::Open() {
     gameObject().SetActive(true);

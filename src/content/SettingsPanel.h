@@ -23,10 +23,6 @@ class SettingsPanel : public ks::Component {
     KS_COMPONENT(SettingsPanel, ks::Component)
 
   public:
-    // Builds the panel (hidden) and its controls page under `canvas`.
-    static SettingsPanel* Build(ks::World& w, ks::GameObject* canvas, SoundManager* sound,
-                                PlayerSettings* settings);
-
     ks::Ref<SoundManager> soundManager;
     ks::Ref<PlayerSettings> playerSettings;
     ks::Ref<ks::GameObject> controlsPage;

@@ -13,8 +13,6 @@
 #include "characters/CharacterManager.h"
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
-#include "content/SceneContext.h"
-#include "content/bridge/BridgeMode.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
@@ -441,8 +439,6 @@ TEST_F(GlassBridgeTest, ASecondVisitStartsAtTheFirstPairWithEveryPanelBack) {
 }
 
 TEST_F(GlassBridgeTest, TheTemplateBeginsTheModeWhenShownAndItsButtonsJump) {
-    SceneContext ctx{tw.world(), launch};
-    RegisterBridgeModeTemplate(ctx);
     const ks::Template* loaded = nullptr;
     tw->Service<ks::AssetRegistry>().LoadAsync("Assets/Prefabs/Mode/Mode2.prefab",
                                                [&](const ks::Template* t) { loaded = t; });

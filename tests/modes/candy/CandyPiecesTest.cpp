@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "CandySceneFixture.h"
 #include "content/candy/CandyPieces.h"
 #include "content/candy/CandyShapes.h"
-#include "content/candy/CandyTemplate.h"
+#include "content/GameSetup.h"
+#include "content/Recipes.h"
+#include "content/candy/CandyMeasures.h"
+#include "modes/candy/CandyCutController.h"
+#include "platform/assets/AssetRegistry.h"
 #include "modes/candy/Needle.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -89,7 +94,15 @@ TEST(CandyPieces, EachFragmentIsItsPieceStandingWhereThePieceLies) {
     ks::test::TestWorld tw;
     const CandyShape& star = CandyShapes()[2];
     ASSERT_EQ(star.name, "Star");
-    ks::GameObject* root = BuildCandy(tw.world(), star);
+    // The Star candy as its template file has it.
+    RegisterGameRecipes();
+    PrepareGameWorld(tw.world());
+    std::string error;
+    const ks::Template* t =
+        tw->Service<ks::AssetRegistry>().LoadNow(CandyCutController::CandyKey(star.name), error);
+    ASSERT_NE(t, nullptr) << error;
+    ks::GameObject* root = t->Instantiate(tw.world());
+    ASSERT_NE(root, nullptr);
     auto* candy = root->GetComponent<Candy>();
     CandyPieceCuts cuts;
     cuts.centre = star.cutCentre;

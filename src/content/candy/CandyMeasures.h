@@ -1,15 +1,8 @@
-// One candy's template: a disc with a shape stamped into it, the outline path with its guide and
-// cut traces, the chunks along the outline that the needle can pop out, and the pieces the disc
-// breaks into.
+// The measures every candy template shares, which the piece recipes and the game's layers use
+// too.
 #pragma once
 
 #include "platform/core/Math.h"
-
-namespace ks {
-class GameObject;
-class World;
-}  // namespace ks
-struct CandyShape;
 
 // The candy's own colour, also that of the dust the needle raises from it.
 inline constexpr ks::Color kCandyColor{0.93f, 0.72f, 0.38f, 1};
@@ -19,5 +12,3 @@ inline constexpr ks::Vec3 kCandyFaceWin{-90, 0, 0};
 inline constexpr float kCandyDiscRadius = 0.85f;
 // The collision layer of the broken candy's pieces: they rest on the tray, not on each other.
 inline constexpr const char* kCandyPieceLayer = "CandyPiece";
-
-ks::GameObject* BuildCandy(ks::World& w, const CandyShape& shape);
