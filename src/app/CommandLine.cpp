@@ -208,8 +208,10 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
     app.add_option("--dump-scene", out.dumpSceneFile,
                    "Write the scene as built, as a scene file, to FILE and exit")
         ->type_name("FILE");
-    app.add_option("--dump-templates", out.dumpTemplatesDir,
-                   "With --dump-scene: write every template too, at its key's path under DIR")
+    app.add_option(
+           "--dump-templates", out.dumpTemplatesDir,
+           "With --dump-scene: write every template registered in code too, at its key's path "
+           "under DIR")
         ->type_name("DIR");
 
     try {

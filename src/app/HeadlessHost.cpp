@@ -6,9 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "autoplay/PlayByPlay.h"
 #include "content/GameScene.h"
 #include "content/GameStorage.h"
-#include "autoplay/PlayByPlay.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

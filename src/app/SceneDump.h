@@ -1,5 +1,6 @@
-// `knockout --dump-scene FILE [--dump-templates DIR]`: the game scene as its builders make it,
-// written as a scene file before anything in it wakes, and every template beside it.
+// `knockout --dump-scene FILE [--dump-templates DIR]`: the game scene as the game loads it (from
+// its file, with what the launch adds), written as a scene file before anything in it wakes, and
+// beside it every template registered in code.
 #pragma once
 
 #include "app/AppOptions.h"

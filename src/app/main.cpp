@@ -9,6 +9,7 @@
 #include "app/HeadlessHost.h"
 #include "app/SceneDump.h"
 #include "app/WindowHost.h"
+#include "content/GameScene.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsStore.h"
@@ -46,6 +47,28 @@ void OpenLog(const AppOptions& options) {
         std::fprintf(stderr, "knockout: no log file in %s: %s\n", dir.c_str(), error.c_str());
 }
 
+// Where the scene and template files are: --assets; else an installed game's own
+// (<prefix>/share/knockout/assets beside <prefix>/bin/knockout); else the source tree's, which
+// the build names. False, with a message, when the folder holds no game scene.
+bool FindAssets(const AppOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.assetsDir.empty()) {
+        ks::AssetRegistry::SetDefaultDirectory(options.assetsDir);
+    } else {
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        const fs::path installed = exe.parent_path().parent_path() / "share/knockout/assets";
+        if (!ec && fs::is_regular_file(installed / "Scenes/Game.scene", ec))
+            ks::AssetRegistry::SetDefaultDirectory(installed.string());
+    }
+    const std::string scene =
+        ks::AssetRegistry::FileIn(ks::AssetRegistry::DefaultDirectory(), kGameSceneKey);
+    if (fs::is_regular_file(scene, ec)) return true;
+    std::fprintf(stderr, "knockout: no game scene at %s (--assets DIR names the asset folder)\n",
+                 scene.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +78,7 @@ int main(int argc, char** argv) {
     if (int code = CommandLine::Parse(argc, argv, options); code != CommandLine::kContinue)
         return code;
     OpenLog(options);
-    if (!options.assetsDir.empty()) ks::AssetRegistry::SetDefaultDirectory(options.assetsDir);
+    if (!FindAssets(options)) return 1;
     if (!options.dumpSceneFile.empty()) return DumpScene(options);
     int result = 0;
     if (options.headless || !DisplayAvailable()) {

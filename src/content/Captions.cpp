@@ -16,7 +16,7 @@ struct Cue {
     const char* caption;
 };
 
-// By clip name, as the scene's builders name their clips.
+// By clip name, as the recipes name their clips.
 constexpr Cue kCues[] = {
     {"GreenLight", "[Referee] Green light: run!"}, {"RedLight", "[Referee] Red light: freeze!"},
     {"Countdown", "[Clock] Ten seconds left"},     {"CandyCrack", "[Crack] The candy cracked"},

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "characters/CharacterBase.h"
+#include "content/candy/CandyMeasures.h"
 #include "content/candy/CandyPieces.h"
 #include "content/candy/CandyShapes.h"
-#include "content/candy/CandyMeasures.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"
 #include "platform/animation/AnimatorController.h"
@@ -79,10 +79,10 @@ void RefereeClips(ClipTable& out) {
 // A soft thud on sand, shared by every contestant's footstep source.
 void FootstepClip(ClipTable& out) {
     ks::Synth synth(48000, 7);
-    out.emplace("Footstep",
-                synth.MakeClip("Footstep", synth.Noise(0.07f, 0.35f,
-                                                       ks::Envelope{0.005f, 0.03f, 0.3f, 0.03f},
-                                                       0.85f)));
+    out.emplace(
+        "Footstep",
+        synth.MakeClip("Footstep",
+                       synth.Noise(0.07f, 0.35f, ks::Envelope{0.005f, 0.03f, 0.3f, 0.03f}, 0.85f)));
 }
 
 // The candy's cracks, one voice each.
@@ -273,8 +273,7 @@ void RegisterGameRecipes() {
             name, Controller([make = make](const ks::Json&, std::string&) { return make(); }));
 
     ks::RecipeBook::Register<ks::Mesh>(
-        "CandyPiece",
-        ks::RecipeBook::Recipe<ks::Mesh>([](const ks::Json& args, std::string& err) {
+        "CandyPiece", ks::RecipeBook::Recipe<ks::Mesh>([](const ks::Json& args, std::string& err) {
             const CandyShape* shape = nullptr;
             int index = 0;
             if (!ReadPieceArgs(args, shape, index, err)) return std::shared_ptr<ks::Mesh>();

@@ -3,8 +3,8 @@
 // only after the overlay is up again).
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"

@@ -1,9 +1,9 @@
 #include "content/candy/CandyChoice.h"
 
-#include "gameflow/GameManager.h"
-#include "modes/candy/CandyCutController.h"
 #include <utility>
 
+#include "gameflow/GameManager.h"
+#include "modes/candy/CandyCutController.h"
 #include "platform/core/GameObject.h"
 
 void CandyChoice::Choose(std::string shape) {

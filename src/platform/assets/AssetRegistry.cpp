@@ -33,11 +33,14 @@ GameObject* Template::Instantiate(World& world) const {
 }
 
 void AssetRegistry::Register(std::string key, Template::Builder builder) {
+    if (auto it = withheld_.find(key); it != withheld_.end()) withheld_.erase(it);
     templates_.insert_or_assign(key, Template(key, std::move(builder)));
 }
 
 bool AssetRegistry::Has(std::string_view key) const {
-    if (templates_.find(key) != templates_.end() || fileTemplates_.find(key) != fileTemplates_.end())
+    if (withheld_.find(key) != withheld_.end()) return false;
+    if (templates_.find(key) != templates_.end() ||
+        fileTemplates_.find(key) != fileTemplates_.end())
         return true;
     std::error_code ec;
     return !directory_.empty() && std::filesystem::is_regular_file(FileOf(key), ec);
@@ -46,6 +49,7 @@ bool AssetRegistry::Has(std::string_view key) const {
 void AssetRegistry::Unregister(std::string_view key) {
     if (auto it = templates_.find(key); it != templates_.end()) templates_.erase(it);
     if (auto it = loaded_.find(key); it != loaded_.end()) loaded_.erase(it);
+    withheld_.emplace(key);
 }
 
 bool AssetRegistry::IsLoaded(std::string_view key) const {
@@ -73,18 +77,17 @@ void AssetRegistry::LoadAsync(std::string_view key, LoadDone done) {
 
 const Template* AssetRegistry::LoadNow(std::string_view key, std::string& error) {
     const std::string k(key);
-    std::string refused;
-    if (const Template* fromFile = FileTemplate(k, refused)) return fromFile;
-    if (!refused.empty()) {
-        error = refused;
-        return nullptr;
+    if (withheld_.find(k) == withheld_.end()) {
+        if (auto it = templates_.find(k); it != templates_.end()) return &it->second;
+        std::string refused;
+        if (const Template* fromFile = FileTemplate(k, refused)) return fromFile;
+        if (!refused.empty()) {
+            error = refused;
+            return nullptr;
+        }
     }
-    auto it = templates_.find(k);
-    if (it == templates_.end()) {
-        error = "no template under the key '" + k + "'";
-        return nullptr;
-    }
-    return &it->second;
+    error = "no template under the key '" + k + "'";
+    return nullptr;
 }
 
 std::vector<std::string> AssetRegistry::RegisteredKeys() const {

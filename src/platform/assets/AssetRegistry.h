@@ -3,15 +3,16 @@
 // or, for an unknown key, a failure with a logged line. Loaded templates are kept.
 //
 // A key names a file in the asset folder: "Assets/Prefabs/Mode/Mode0.prefab" is
-// <folder>/Prefabs/Mode/Mode0.prefab. When that file exists it is the template (read once, built
-// any number of times) and wins over a builder registered in code; a file that cannot be read
-// whole is refused like an unknown key. Files are read again after a scene reload, so an edit
-// shows at the next reload.
+// <folder>/Prefabs/Mode/Mode0.prefab, and that file is the template (read once, built any
+// number of times); a file that cannot be read whole is refused like an unknown key. Files are
+// read again after a scene reload, so an edit shows at the next reload. A builder registered
+// in code under a key stands in for its file (a test's stand-in, content not yet in a file).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,8 @@ class AssetRegistry final : public WorldService {
     void Register(std::string key, Template::Builder builder);
     // A key is known when it is registered or its file is in the asset folder.
     [[nodiscard]] bool Has(std::string_view key) const;
-    // Forgets a key: later loads of it fail. Templates handed to earlier completions go with it.
+    // Forgets a key, its file too: later loads of it fail until it is registered again.
+    // Templates handed to earlier completions go with it.
     void Unregister(std::string_view key);
 
     // `done` runs in a later frame with the template, or with null when the key is unknown.
@@ -88,6 +90,7 @@ class AssetRegistry final : public WorldService {
     std::map<std::string, Template, std::less<>> fileTemplates_;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, bool, std::less<>> loaded_;
+    std::set<std::string, std::less<>> withheld_;  // unregistered: not served from a file either
     int loadFrames_ = 1;
 };
 

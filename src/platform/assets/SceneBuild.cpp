@@ -26,17 +26,17 @@ void Listen(Component& source, const SignalInfo& signal, Component& target,
             const MethodInfo& method, const Json& args) {
     Ref<Component> receiver(&target);
     World* world = &source.world();
-    signal.connect(source, [receiver, &method, args, passes = signal.passesValue,
-                            world](const Json& value) {
-        Component* t = receiver.get();
-        if (!t) return;
-        Json call = args;
-        if (passes) call.push_back(value);
-        Json result;
-        std::string err;
-        if (!method.invoke(static_cast<Object*>(t), call, CodecContext{world}, result, err))
-            Log::Warning("Scene: " + t->Type().Name() + "." + method.name + ": " + err);
-    });
+    signal.connect(
+        source, [receiver, &method, args, passes = signal.passesValue, world](const Json& value) {
+            Component* t = receiver.get();
+            if (!t) return;
+            Json call = args;
+            if (passes) call.push_back(value);
+            Json result;
+            std::string err;
+            if (!method.invoke(static_cast<Object*>(t), call, CodecContext{world}, result, err))
+                Log::Warning("Scene: " + t->Type().Name() + "." + method.name + ": " + err);
+        });
     world->Service<SceneConnections>().Add(
         SceneConnection{&source, &signal, &target, method.name, args});
 }

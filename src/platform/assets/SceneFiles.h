@@ -16,7 +16,7 @@ class World;
 // Answers {"objects": n, "notWritten": [...]}.
 bool SaveOp(World& world, const Json& request, Json& answer, std::string& error);
 
-// Every template registered in `world`'s assets, each to <folder>/<its key's path>.
+// Every template registered in code in `world`'s assets, each to <folder>/<its key's path>.
 bool SaveTemplates(World& world, const std::string& folder, Json& written, std::string& error);
 
 // Loads the scene from the file of `key` in the asset folder ("Assets/Scenes/Game.scene"); a

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "CandySceneFixture.h"
-#include "content/candy/CandyPieces.h"
-#include "content/candy/CandyShapes.h"
 #include "content/GameSetup.h"
 #include "content/Recipes.h"
 #include "content/candy/CandyMeasures.h"
+#include "content/candy/CandyPieces.h"
+#include "content/candy/CandyShapes.h"
 #include "modes/candy/CandyCutController.h"
-#include "platform/assets/AssetRegistry.h"
 #include "modes/candy/Needle.h"
+#include "platform/assets/AssetRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"

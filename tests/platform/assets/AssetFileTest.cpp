@@ -1,6 +1,6 @@
-// Templates and scenes from files in the asset folder: a file wins over a builder in code, is
-// read once and built many times, shows a designer's edit after a reload with no rebuild, and
-// is refused like a missing key when it cannot be read whole.
+// Templates and scenes from files in the asset folder: a file is read once and built many times,
+// shows a designer's edit after a reload with no rebuild, is refused like a missing key when it
+// cannot be read whole, and gives way to a builder registered in code under its key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +32,6 @@ class AssetFileTest : public ::testing::Test {
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         assets().SetDirectory(dir_.string());
-        assets().Register(kMode0, [](World& w) { return w.CreateObject("FromCode"); });
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -58,7 +57,7 @@ class AssetFileTest : public ::testing::Test {
     test::TestWorld tw;
 };
 
-TEST_F(AssetFileTest, AFileWinsOverTheBuilderAndBuildsAnyNumberOfInstances) {
+TEST_F(AssetFileTest, AFileIsTheTemplateOfItsKeyAndBuildsAnyNumberOfInstances) {
     EXPECT_EQ(assets().FileOf(kMode0), (dir_ / "Prefabs/Mode/Mode0.prefab").string());
     Write(kMode0, Probe("FromFile", 42));
     const Template* t = Load(kMode0);
@@ -79,10 +78,21 @@ TEST_F(AssetFileTest, AFileWinsOverTheBuilderAndBuildsAnyNumberOfInstances) {
     EXPECT_TRUE(assets().IsLoaded(kMode0));
 }
 
-TEST_F(AssetFileTest, WithoutAFileTheBuilderInCodeStillServes) {
+TEST_F(AssetFileTest, ABuilderInCodeStandsInForTheFileUntilItIsUnregistered) {
+    EXPECT_FALSE(assets().Has(kMode0));
+    Write(kMode0, Probe("FromFile", 3));
+    EXPECT_TRUE(assets().Has(kMode0)) << "a key with a file is known";
+    assets().Register(kMode0, [](World& w) { return w.CreateObject("FromCode"); });
     const Template* t = Load(kMode0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Instantiate(tw.world())->name(), "FromCode");
+
+    assets().Unregister(kMode0);
+    EXPECT_FALSE(assets().Has(kMode0));
+    EXPECT_EQ(Load(kMode0), nullptr) << "an unregistered key is not served from its file either";
+    assets().Register(kMode0, [](World& w) { return w.CreateObject("FromCodeAgain"); });
+    ASSERT_NE(Load(kMode0), nullptr);
+    EXPECT_EQ(Load(kMode0)->Instantiate(tw.world())->name(), "FromCodeAgain");
 }
 
 TEST_F(AssetFileTest, ADesignerEditShowsAfterAReloadWithNoRebuild) {
@@ -100,7 +110,7 @@ TEST_F(AssetFileTest, ADesignerEditShowsAfterAReloadWithNoRebuild) {
 TEST_F(AssetFileTest, ABadFileIsRefusedLikeAMissingKey) {
     Write(kMode0, R"({"format": "knockout-scene", "version": 1, "objects": [{"name": "Root",
         "components": [{"type": "SceneProbe", "fields": {"cuont": 1}}]}]})");
-    EXPECT_EQ(Load(kMode0), nullptr) << "never the builder in its place, never half an object";
+    EXPECT_EQ(Load(kMode0), nullptr) << "never half an object";
     EXPECT_TRUE(test::TestWorld::Logged("Assets: " + assets().FileOf(kMode0) +
                                         ": Root: SceneProbe: unknown field 'cuont'"));
     EXPECT_EQ(tw->Find("Root"), nullptr);

@@ -1,7 +1,6 @@
-// The game scene and every template as the builders make them, written as scene files and
-// built again, compare field by field with what the builders made. What a save cannot write
-// yet (assets made in code that no recipe names, listeners added in code) is listed and left
-// out of the comparison; it is nothing else.
+// The game scene and every template as the game loads them from their files, saved again and
+// built from the saved text, compare field by field with what the files made: a save of the live
+// scene keeps everything, and writes every asset and listener (nothing is left unwritten).
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
@@ -16,19 +15,6 @@
 
 namespace ks {
 namespace {
-
-bool OnlyCodeMadeAssetsAndListeners(const std::vector<std::string>& notWritten,
-                                    std::string& other) {
-    for (const std::string& line : notWritten) {
-        const bool asset = line.ends_with("made in code that no recipe names");
-        const bool listener = line.ends_with("listener(s) added in code");
-        if (!asset && !listener) {
-            other = line;
-            return false;
-        }
-    }
-    return true;
-}
 
 // Read back from the file's text, as the game would read it.
 std::shared_ptr<const SceneData> ReadBack(const Json& file, const std::string& name) {
@@ -56,8 +42,7 @@ TEST_F(GameSceneFileTest, TheWrittenGameSceneBuildsTheSameScene) {
     SaveReport report;
     const Json file = WriteWholeScene(game.world(), report);
     EXPECT_EQ(static_cast<size_t>(report.objects), game->objectCount());
-    std::string other;
-    EXPECT_TRUE(OnlyCodeMadeAssetsAndListeners(report.notWritten, other)) << other;
+    EXPECT_TRUE(report.notWritten.empty()) << report.notWritten.front();
 
     auto data = ReadBack(file, "Game.scene");
     ASSERT_TRUE(data);
@@ -82,12 +67,11 @@ TEST_P(GameTemplateFileTest, TheWrittenTemplateBuildsTheSameTree) {
     ASSERT_NE(made, nullptr);
     SaveReport report;
     const Json file = WriteScene(game.world(), {made}, report);
-    std::string other;
-    EXPECT_TRUE(OnlyCodeMadeAssetsAndListeners(report.notWritten, other)) << other;
+    EXPECT_TRUE(report.notWritten.empty()) << report.notWritten.front();
 
     auto data = ReadBack(file, GetParam());
     ASSERT_TRUE(data);
-    // Built beside the builder's copy, so that references to the scene land on the same objects.
+    // Built beside the first copy, so that references to the scene land on the same objects.
     std::vector<GameObject*> roots;
     ASSERT_TRUE(BuildScene(game.world(), *data, SceneBuildMode::kLive, roots, error)) << error;
     ASSERT_EQ(roots.size(), 1u);
@@ -102,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, GameTemplateFileTest,
                                            "Assets/Prefabs/CandyMode/Circle.prefab",
                                            "Assets/Prefabs/CandyMode/Triangle.prefab",
                                            "Assets/Prefabs/CandyMode/Star.prefab",
-                                           "Assets/Prefabs/CandyMode/Umbrella.prefab"),
+                                           "Assets/Prefabs/CandyMode/Umbrella.prefab",
+                                           "Assets/Prefabs/Dev/DevelopPanel.prefab",
+                                           "Assets/Prefabs/Dev/DevelopModeToggle.prefab"),
                          [](const auto& info) {
                              std::string key = info.param;
                              key = key.substr(key.rfind('/') + 1);

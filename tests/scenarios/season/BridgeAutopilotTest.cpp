@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include "autoplay/BridgeAutopilot.h"
 #include "characters/CharacterBase.h"
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
-#include "autoplay/BridgeAutopilot.h"
 #include "gameflow/GameManager.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"

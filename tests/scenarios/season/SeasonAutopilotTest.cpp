@@ -2,9 +2,9 @@
 // mode, the candy and the bridge are won in turn, the ads closed, and the season steps on.
 #include <gtest/gtest.h>
 
-#include "content/GameScene.h"
 #include "autoplay/PlayByPlay.h"
 #include "autoplay/SeasonAutopilot.h"
+#include "content/GameScene.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"

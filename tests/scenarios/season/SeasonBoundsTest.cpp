@@ -7,10 +7,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "autoplay/PlayByPlay.h"
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
 #include "content/GameScene.h"
-#include "autoplay/PlayByPlay.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
