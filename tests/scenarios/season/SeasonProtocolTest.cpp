@@ -1,11 +1,10 @@
-// A season driven through the control protocol, as a test script would drive it: the modes are
-// small stand-in templates, every action is a protocol line, every check reads a field.
+// A season driven through the control protocol, as a test script would drive it: the scene and
+// the modes from their shipped files, every action a protocol line, every check a field read.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/GameScene.h"
-#include "platform/assets/AssetRegistry.h"
 #include "platform/automation/ControlProtocol.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
@@ -16,12 +15,6 @@ class SeasonProtocolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         LoadGameScene(tw.world(), launch);
-        auto& assets = tw->Service<ks::AssetRegistry>();
-        for (int i = 0; i < 3; ++i) {
-            const std::string name = "StandIn" + std::to_string(i);
-            assets.Register("Assets/Prefabs/Mode/Mode" + std::to_string(i) + ".prefab",
-                            [name](ks::World& w) { return w.CreateObject(name); });
-        }
         Ok(R"({"op":"advance","frames":3})");
     }
     ks::Json Send(const std::string& line) { return ks::Json::parse(protocol.Handle(line)); }
