@@ -63,7 +63,7 @@ class Writer {
         if (!o.activeSelf()) j["active"] = false;
         const Transform& t = o.transform();
         if (!Near(t.localPosition(), Vec3(0))) j["position"] = Vec(t.localPosition());
-        if (!Near(t.localEulerAngles(), Vec3(0))) j["rotation"] = Vec(t.localEulerAngles());
+        if (!Near(t.localEulerAngles(), Vec3(0))) j["rotation"] = Degrees(t.localEulerAngles());
         if (!Near(t.localScale(), Vec3(1))) j["scale"] = Vec(t.localScale());
         Json components = Json::array();
         for (const auto& c : o.components())
@@ -77,6 +77,12 @@ class Writer {
     }
 
     static Json Vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+    // Angles come back from the rotation with float noise (35.000004); to a thousandth of a
+    // degree they keep what a designer typed, and a saved file saves the same again.
+    static Json Degrees(Vec3 v) {
+        auto round = [](float a) { return std::round(a * 1e3f) / 1e3f + 0.0f; };
+        return Json::array({round(v.x), round(v.y), round(v.z)});
+    }
 
     Json ComponentJson(Component& c) {
         const std::string& typeName = c.Type().Name();
