@@ -1,5 +1,6 @@
 // A designer's edit of a shipped file, in a copy of the asset folder: the game shows it with no
-// rebuild, at the first load and after the development reload (key Q).
+// rebuild, at the first load, after the development reload (key Q), and in the program run with
+// --assets on that folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/assets/AssetRegistry.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "support/KnockoutBinary.h"
 #include "support/TestWorld.h"
 
 namespace ks {
@@ -99,6 +101,27 @@ TEST_F(DesignerEditTest, KeyQReadsTheFilesAgain) {
     pose = FromTemplate<OneTwoThreeController>("Assets/Prefabs/Mode/Mode0.prefab");
     ASSERT_NE(pose, nullptr);
     EXPECT_FLOAT_EQ(pose->fieldOfView, 50.0f);
+}
+
+TEST_F(DesignerEditTest, TheProgramRunsOnTheFolderThatAssetsNames) {
+    if (test::KnockoutBinary::Path().empty() || !fs::exists(test::KnockoutBinary::Path()))
+        GTEST_SKIP() << "knockout is not built";
+    Edit("Scenes/Game.scene", "\"delayShowWin\": 2.0", "\"delayShowWin\": 6.0");
+    const std::string get = R"({"op":"get","path":"World/GameManager","field":"delayShowWin"})"
+                            "\n"
+                            R"({"op":"quit"})"
+                            "\n";
+    const test::ProgramRun edited =
+        test::KnockoutBinary::Run("--headless --control --assets '" + dir_.string() + "'", get);
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_NE(edited.out.find(R"({"ok":true,"value":6.0})"), std::string::npos) << edited.out;
+    const test::ProgramRun shipped = test::KnockoutBinary::Run("--headless --control", get);
+    EXPECT_NE(shipped.out.find(R"({"ok":true,"value":2.0})"), std::string::npos) << shipped.out;
+
+    const test::ProgramRun none =
+        test::KnockoutBinary::Run("--headless --assets '" + (dir_ / "Prefabs").string() + "'");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("no game scene at"), std::string::npos) << none.err;
 }
 
 }  // namespace
