@@ -1,5 +1,6 @@
-// Pieces the content builders share: a drawn solid, a world-space label, and a canvas label that
-// fills its parent, as button captions do.
+// Pieces for code that still lays out objects itself (the ragdoll race, until it is a file): a
+// drawn solid, a world-space label, and a canvas label that fills its parent, as button
+// captions do.
 #pragma once
 
 #include <memory>
