@@ -7,6 +7,7 @@
 #include "gameflow/SavedKeys.h"
 #include "gameflow/TweenID.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Services.h"

@@ -3,6 +3,7 @@
 
 #include "characters/CharacterBase.h"
 #include "gameflow/Tags.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
 
 void FinishLine::OnTriggerEnter(ks::Collider& other) {

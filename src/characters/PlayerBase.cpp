@@ -8,6 +8,7 @@
 #include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

@@ -12,6 +12,7 @@
 #include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 

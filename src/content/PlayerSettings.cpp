@@ -5,6 +5,7 @@
 
 #include "gameflow/SavedKeys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsService.h"

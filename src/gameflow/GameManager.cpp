@@ -20,6 +20,7 @@
 #include "modes/light/AdminController.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"

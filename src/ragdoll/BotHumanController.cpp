@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modes/light/AdminController.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/tween/TweenRegistry.h"

@@ -12,6 +12,7 @@
 #include "gameflow/Tags.h"
 #include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"

@@ -6,6 +6,7 @@
 
 #include "characters/CharacterBase.h"
 #include "gameflow/Tags.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ragdoll/RagdollRig.h"
 #include "ragdoll/CharacterHumanBase.h"

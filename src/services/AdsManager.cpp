@@ -7,6 +7,7 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupMessagesKey.h"
 #include "gameflow/SavedKeys.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/AdMediation.h"

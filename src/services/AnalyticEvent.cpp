@@ -2,6 +2,7 @@
 
 #include "gameflow/GameManager.h"
 #include "gameflow/ModeName.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"

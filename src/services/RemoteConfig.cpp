@@ -6,6 +6,7 @@
 #include <map>
 
 #include "gameflow/SavedKeys.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Services.h"

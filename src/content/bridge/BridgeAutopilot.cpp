@@ -10,6 +10,7 @@
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"

@@ -10,6 +10,7 @@
 #include "gameflow/ModeName.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

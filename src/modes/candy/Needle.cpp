@@ -12,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/path/SplineFollower.h"

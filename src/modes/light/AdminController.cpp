@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"

@@ -11,6 +11,7 @@
 #include "gameflow/EventID.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/TestWorld.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestWorld.h"
+#include "platform/core/Reflection.h"
 
 namespace ks {
 namespace {
