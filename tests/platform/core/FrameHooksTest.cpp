@@ -2,8 +2,8 @@
 // a subclass calling a base version stays in the loop.
 #include <gtest/gtest.h>
 
-#include "support/TestWorld.h"
 #include "platform/core/Reflection.h"
+#include "support/TestWorld.h"
 
 namespace ks {
 namespace {
