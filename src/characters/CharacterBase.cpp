@@ -7,8 +7,6 @@
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/SoundManager.h"
 #include "characters/RandomName.h"
-#include "gameflow/EventID.h"
-#include "gameflow/Tags.h"
 #include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Reflection.h"
@@ -22,6 +20,8 @@
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "shared/EventID.h"
+#include "shared/Tags.h"
 
 namespace {
 

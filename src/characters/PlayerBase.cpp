@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Reflection.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shared/Tags.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "characters/CharacterManager.h"
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
@@ -15,6 +14,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+#include "shared/ModeName.h"
 
 namespace {
 

@@ -11,11 +11,8 @@
 #include "characters/CharacterManager.h"
 #include "characters/FinishLine.h"
 #include "characters/PlayerBase.h"
-#include "gameflow/EventID.h"
-#include "gameflow/ModeName.h"
 #include "gameflow/Popup.h"
 #include "gameflow/PopupAnim.h"
-#include "gameflow/SavedKeys.h"
 #include "gameflow/ScaleCamera.h"
 #include "modes/light/AdminController.h"
 #include "platform/assets/AssetRegistry.h"
@@ -35,6 +32,9 @@
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticEvent.h"
+#include "shared/EventID.h"
+#include "shared/ModeName.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "ragdoll/PlayerHumanBase.h"
 
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Reflection.h"
@@ -15,6 +14,7 @@
 #include "platform/ragdoll/RagdollRig.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "shared/Tags.h"
 
 void PlayerHumanBase::Awake() {
     Instance = this;

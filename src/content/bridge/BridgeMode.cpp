@@ -9,7 +9,6 @@
 
 #include "content/SceneContext.h"
 #include "content/ScenePieces.h"
-#include "gameflow/CameraTransform.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/bridge/GlassBridgeStarter.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shared/CameraTransform.h"
 
 namespace {
 

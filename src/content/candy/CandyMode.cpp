@@ -17,7 +17,6 @@
 #include "content/candy/CandyTemplate.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
-#include "gameflow/Tags.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
 #include "platform/animation/Animator.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shared/Tags.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "content/ScenePieces.h"
 #include "content/candy/CandyPieces.h"
 #include "content/candy/CandyShapes.h"
-#include "gameflow/Tags.h"
 #include "modes/candy/Candy.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -23,6 +22,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"
+#include "shared/Tags.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
@@ -16,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/ModeName.h"
 
 void LightAutopilot::OnDisable() {
     if (on) Release();

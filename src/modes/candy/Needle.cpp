@@ -6,7 +6,6 @@
 
 #include "audiofx/SoundManager.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "platform/animation/Animator.h"
@@ -23,6 +22,7 @@
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "shared/Tags.h"
 
 namespace {
 // Particles of a band: 5 in the first band and 10 more in each band above it.

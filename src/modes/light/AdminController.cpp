@@ -6,9 +6,7 @@
 
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
-#include "gameflow/EventID.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/TweenID.h"
 #include "modes/light/FieldOfViewPolygon.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -23,6 +21,8 @@
 #include "platform/routines/Routine.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
+#include "shared/EventID.h"
+#include "shared/TweenID.h"
 
 namespace {
 
