@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "content/ragdoll/RagdollRace.h"
-#include "gameflow/EventID.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "shared/EventID.h"
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <SDL2/SDL.h>
 
-#include "gameflow/SavedKeys.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsStore.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "audiofx/ObjectPooling.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/fx/TrailRenderer.h"
 
 void BulletMove::Start() {

@@ -3,6 +3,7 @@
 
 #include "audiofx/BulletMove.h"
 #include "audiofx/PoolingParticleElement.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/tween/Tweens.h"

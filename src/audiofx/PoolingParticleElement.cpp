@@ -1,5 +1,6 @@
 #include "audiofx/PoolingParticleElement.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/fx/ParticleSystem.h"
 
 void PoolingParticleElement::OnEnable() {

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 
-#include "gameflow/SavedKeys.h"
-#include "gameflow/TweenID.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Services.h"
@@ -15,6 +14,8 @@
 #include "platform/tween/TweenRegistry.h"
 #include "platform/ui/CaptionFeed.h"
 #include "platform/ui/Image.h"
+#include "shared/SavedKeys.h"
+#include "shared/TweenID.h"
 
 namespace {
 

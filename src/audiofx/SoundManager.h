@@ -8,7 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 class AudioClip;

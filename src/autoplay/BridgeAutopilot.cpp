@@ -6,14 +6,15 @@
 
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
+#include "shared/ModeName.h"
 
 void BridgeAutopilot::SetOn(bool value) {
     on = value;

@@ -13,6 +13,7 @@
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"

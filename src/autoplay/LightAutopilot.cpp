@@ -7,14 +7,15 @@
 
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/ModeName.h"
 
 void LightAutopilot::OnDisable() {
     if (on) Release();

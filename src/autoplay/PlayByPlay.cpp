@@ -7,13 +7,14 @@
 #include "characters/CharacterManager.h"
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
+#include "shared/ModeName.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "gameflow/EventID.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "shared/EventID.h"
 
 class GameManager;
 class CharacterManager;

@@ -8,6 +8,7 @@
 #include "gameflow/GameManager.h"
 #include "platform/automation/ProtocolOps.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/LocalAdNetwork.h"

@@ -3,6 +3,7 @@
 
 #include "characters/CharacterBase.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 
 void CharAnim::Awake() {
     ks::GameObject* parent = gameObject().ParentObject();

@@ -7,10 +7,9 @@
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/SoundManager.h"
 #include "characters/RandomName.h"
-#include "gameflow/EventID.h"
-#include "gameflow/Tags.h"
 #include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -21,6 +20,8 @@
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "shared/EventID.h"
+#include "shared/Tags.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Reflection of the contestants' tuning asset.
 #include "characters/CharacterBaseData.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT_RECORD(CharacterBaseData) {
     t.Field("speedMove", &CharacterBaseData::speedMove);

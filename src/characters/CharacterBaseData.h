@@ -2,7 +2,7 @@
 // drift that counts as moving under the referee's eye.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 struct CharacterBaseData {
     KS_RECORD(CharacterBaseData)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "characters/CharacterBase.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Text.h"

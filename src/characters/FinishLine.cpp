@@ -2,8 +2,9 @@
 #include "characters/FinishLine.h"
 
 #include "characters/CharacterBase.h"
-#include "gameflow/Tags.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/Collider.h"
+#include "shared/Tags.h"
 
 void FinishLine::OnTriggerEnter(ks::Collider& other) {
     if (!other.gameObject().CompareTag(Tags::Bot)) return;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 enum class MoveType : int32_t { Wrong = 0, Right = 1 };
 KS_ENUM_NAMES(MoveType, "Wrong", "Right")

@@ -1,5 +1,6 @@
 // Reflection of the bots' right-move record.
 #include "characters/MoveRightData.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT_RECORD(MoveRightData) {
     t.Field("moveRightType", &MoveRightData::moveRightType);

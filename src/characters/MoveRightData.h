@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 enum class MoveRightType : int32_t { NotMove = 0, MoveRight = 1 };
 KS_ENUM_NAMES(MoveRightType, "NotMove", "MoveRight")

@@ -14,7 +14,7 @@
 #include "characters/MoveRightData.h"
 #include "characters/MoveWrongData.h"
 #include "platform/core/Random.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace movetable {
 

@@ -1,5 +1,6 @@
 // Reflection of the bots' wrong-move record.
 #include "characters/MoveWrongData.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT_RECORD(MoveWrongData) {
     t.Field("moveWrongType", &MoveWrongData::moveWrongType);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 enum class MoveWrongType : int32_t {
     StillMoveAfterScan = 0,

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -17,6 +17,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "shared/Tags.h"
 
 namespace {
 

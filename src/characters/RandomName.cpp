@@ -1,6 +1,7 @@
 // Random names: a first syllable followed directly by a second one.
 #include "characters/RandomName.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 
 void RandomName::Awake() {

@@ -5,6 +5,7 @@
 #include "content/PlayerSettings.h"
 #include "content/light/WarningFlash.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"

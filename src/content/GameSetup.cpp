@@ -1,11 +1,11 @@
 #include "content/GameSetup.h"
 
 #include "content/candy/CandyMeasures.h"
-#include "gameflow/Tags.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/SpriteTable.h"
+#include "shared/Tags.h"
 
 namespace {
 

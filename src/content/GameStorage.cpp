@@ -1,10 +1,10 @@
 // Opens the settings store in the data folder, naming the keys the game keeps.
 #include "content/GameStorage.h"
 
-#include "gameflow/SavedKeys.h"
 #include "platform/core/World.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SettingsStore.h"
+#include "shared/SavedKeys.h"
 
 void OpenGameStorage(ks::World& world, GameLaunch& launch) {
     launch.services.dataDir = ks::SettingsStore::ResolveDataDir(launch.services.dataDir);

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "gameflow/SavedKeys.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/ui/Canvas.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "audiofx/SoundManager.h"
 #include "content/PlayerSettings.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

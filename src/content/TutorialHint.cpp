@@ -1,6 +1,7 @@
 #include "content/TutorialHint.h"
 
 #include "gameflow/GameManager.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Text.h"
 
 void TutorialHint::OnEnable() {

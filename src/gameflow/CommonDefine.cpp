@@ -1,3 +1,4 @@
 #include "gameflow/CommonDefine.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT(CommonDefine) {}

@@ -11,15 +11,13 @@
 #include "characters/CharacterManager.h"
 #include "characters/FinishLine.h"
 #include "characters/PlayerBase.h"
-#include "gameflow/EventID.h"
-#include "gameflow/ModeName.h"
 #include "gameflow/Popup.h"
 #include "gameflow/PopupAnim.h"
-#include "gameflow/SavedKeys.h"
 #include "gameflow/ScaleCamera.h"
 #include "modes/light/AdminController.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/input/Input.h"
@@ -34,6 +32,9 @@
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticEvent.h"
+#include "shared/EventID.h"
+#include "shared/ModeName.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gameflow/CameraTransform.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/events/EventBus.h"
+#include "shared/CameraTransform.h"
 
 namespace ks {
 class AudioSource;

@@ -2,6 +2,7 @@
 #include "gameflow/OneTwoThreeController.h"
 
 #include "gameflow/GameManager.h"
+#include "platform/core/Reflection.h"
 
 void OneTwoThreeController::OnEnable() {
     if (GameManager* gm = GameManager::Instance.get())

@@ -3,6 +3,7 @@
 
 #include "gameflow/PopupAnim.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

@@ -1,6 +1,7 @@
 #include "gameflow/PopupAnim.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/ui/Image.h"

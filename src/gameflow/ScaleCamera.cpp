@@ -1,5 +1,6 @@
 #include "gameflow/ScaleCamera.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/VirtualCamera.h"

@@ -1,3 +1,4 @@
 #include "gameflow/WinPopup.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT(WinPopup) {}

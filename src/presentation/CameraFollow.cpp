@@ -1,4 +1,5 @@
 #include "presentation/CameraFollow.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 

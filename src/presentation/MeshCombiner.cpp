@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshFilter.h"

@@ -1,4 +1,5 @@
 #include "presentation/MyRotate.h"
+#include "platform/core/Reflection.h"
 
 void MyRotate::Update() {
     transform().RotateSelf(dir * speed);

@@ -1,5 +1,6 @@
 #include "presentation/UpdateHpBar.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 

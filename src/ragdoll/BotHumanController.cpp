@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "characters/MoveTableDraw.h"
 #include "modes/light/AdminController.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
-#include "characters/MoveTableDraw.h"
 
 void BotHumanController::Start() {
     CharacterHumanBase::Start();

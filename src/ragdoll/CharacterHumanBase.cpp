@@ -8,10 +8,9 @@
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/SoundManager.h"
 #include "characters/RandomName.h"
-#include "gameflow/EventID.h"
-#include "gameflow/Tags.h"
 #include "modes/light/AdminController.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +23,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 #include "ragdoll/CharacterHumanManager.h"
+#include "shared/EventID.h"
+#include "shared/Tags.h"
 
 // ---- creation and registration ------------------------------------------------------------
 

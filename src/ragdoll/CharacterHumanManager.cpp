@@ -5,10 +5,11 @@
 #include <algorithm>
 
 #include "characters/CharacterBase.h"
-#include "gameflow/Tags.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ragdoll/RagdollRig.h"
 #include "ragdoll/CharacterHumanBase.h"
+#include "shared/Tags.h"
 
 namespace {
 

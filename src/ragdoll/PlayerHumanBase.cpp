@@ -3,9 +3,9 @@
 #include "ragdoll/PlayerHumanBase.h"
 
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -14,6 +14,7 @@
 #include "platform/ragdoll/RagdollRig.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "shared/Tags.h"
 
 void PlayerHumanBase::Awake() {
     Instance = this;

@@ -5,8 +5,7 @@
 
 #include "audiofx/SoundManager.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/PopupMessagesKey.h"
-#include "gameflow/SavedKeys.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/AdMediation.h"
@@ -14,6 +13,8 @@
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsService.h"
 #include "services/AnalyticEvent.h"
+#include "shared/PopupMessagesKey.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 void Report(AnalyticEvents name) {

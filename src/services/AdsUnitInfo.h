@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 struct AdsUnitInfo {
     KS_RECORD(AdsUnitInfo)

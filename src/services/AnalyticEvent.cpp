@@ -1,7 +1,7 @@
 #include "services/AnalyticEvent.h"
 
 #include "gameflow/GameManager.h"
-#include "gameflow/ModeName.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Analytics.h"
@@ -10,6 +10,7 @@
 #include "services/AnalyticEventIdentity.h"
 #include "services/RemoteConfig.h"
 #include "services/SwitchAabTest.h"
+#include "shared/ModeName.h"
 
 void AnalyticEvent::Awake() {
     if (Instance && Instance.get() != this) {

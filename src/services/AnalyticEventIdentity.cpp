@@ -4,8 +4,8 @@
 #include <climits>
 #include <random>
 
-#include "gameflow/SavedKeys.h"
 #include "platform/storage/SettingsStore.h"
+#include "shared/SavedKeys.h"
 
 namespace {
 

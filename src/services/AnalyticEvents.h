@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 enum class AnalyticEvents : int32_t {
     PLAY_ = 0,

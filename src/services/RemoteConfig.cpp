@@ -5,12 +5,13 @@
 #include <charconv>
 #include <map>
 
-#include "gameflow/SavedKeys.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsService.h"
 #include "services/AdsManager.h"
+#include "shared/SavedKeys.h"
 
 bool RemoteConfig::ParseDecimal(const std::string& text, int& out) {
     if (text.empty()) return false;

@@ -1,5 +1,6 @@
 #include "services/SwitchAabTest.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ui/Toggle.h"
 

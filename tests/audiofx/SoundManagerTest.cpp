@@ -6,10 +6,10 @@
 #include "audiofx/PoolingParticleElement.h"
 #include "audiofx/SoundManager.h"
 #include "content/GameScene.h"
-#include "gameflow/SavedKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/storage/SettingsService.h"
+#include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
 namespace {

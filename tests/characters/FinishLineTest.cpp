@@ -8,6 +8,7 @@
 #include "characters/CharacterBase.h"
 #include "characters/FinishLine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/BoxCollider.h"
 #include "support/TestWorld.h"
 

@@ -19,7 +19,6 @@
 #include "content/SettingsPanel.h"
 #include "content/light/WarningFlash.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/SavedKeys.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WindowState.h"
+#include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
 namespace {

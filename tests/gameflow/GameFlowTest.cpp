@@ -8,7 +8,6 @@
 
 #include "content/GameScene.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/SavedKeys.h"
 #include "gameflow/ScaleCamera.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +18,7 @@
 #include "platform/storage/SettingsService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "gameflow/EventID.h"
 #include "modes/light/AdminController.h"
 #include "ragdoll/BotHumanController.h"
 #include "ragdoll/RagdollCrowdFixture.h"
+#include "shared/EventID.h"
 
 namespace {
 

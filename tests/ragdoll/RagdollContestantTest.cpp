@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "gameflow/EventID.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,6 +15,7 @@
 #include "ragdoll/CharacterHumanManager.h"
 #include "ragdoll/PlayerHumanBase.h"
 #include "ragdoll/RagdollCrowdFixture.h"
+#include "shared/EventID.h"
 
 namespace {
 

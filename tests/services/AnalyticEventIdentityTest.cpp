@@ -8,12 +8,12 @@
 
 #include "content/GameScene.h"
 #include "content/GameStorage.h"
-#include "gameflow/SavedKeys.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/AnalyticEventIdentity.h"
+#include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "content/GameScene.h"
-#include "gameflow/EventID.h"
 #include "gameflow/GameManager.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "services/AnalyticEvent.h"
+#include "shared/EventID.h"
 #include "support/TestWorld.h"
 
 namespace {

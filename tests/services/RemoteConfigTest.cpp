@@ -5,12 +5,12 @@
 #include <string>
 
 #include "content/GameScene.h"
-#include "gameflow/SavedKeys.h"
 #include "platform/log/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/TestHttpServer.h"
 #include "platform/storage/SettingsService.h"
 #include "services/AdsManager.h"
+#include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/assets/ScenePaths.h"
 #include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 
 namespace ks::test {

@@ -5,6 +5,7 @@
 #include "gameflow/GameManager.h"
 #include "modes/candy/CandyCutController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 void CandyChoice::Choose(std::string shape) {
     GameManager* gm = GameManager::Instance.get();

@@ -1,6 +1,7 @@
 #include "content/candy/CandyChoiceOverlay.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/ui/Image.h"

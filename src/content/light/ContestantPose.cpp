@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "content/light/WarningFlash.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/ui/Image.h"
 
 KS_REFLECT(WarningFlash) {

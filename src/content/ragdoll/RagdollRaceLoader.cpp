@@ -6,6 +6,7 @@
 #include "content/SceneContext.h"
 #include "content/ragdoll/RagdollRace.h"
 #include "platform/assets/AssetRegistry.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Joystick.h"

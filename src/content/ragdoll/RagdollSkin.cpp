@@ -1,5 +1,6 @@
 #include "content/ragdoll/RagdollSkin.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/RagdollRig.h"
 #include "platform/ragdoll/RigLayout.h"

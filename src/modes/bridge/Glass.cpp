@@ -5,6 +5,7 @@
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/SoundManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/Renderer.h"
 
 void Glass::Awake() {

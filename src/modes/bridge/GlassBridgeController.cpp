@@ -11,6 +11,7 @@
 #include "modes/bridge/Glass.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "gameflow/CameraTransform.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "shared/CameraTransform.h"
 
 class GameManager;
 class Glass;

@@ -2,6 +2,7 @@
 #include "modes/bridge/GlassBridgeStarter.h"
 
 #include "modes/bridge/GlassBridgeController.h"
+#include "platform/core/Reflection.h"
 
 void GlassBridgeStarter::OnEnable() {
     if (GlassBridgeController* c = controller.get()) c->InitState();

@@ -2,6 +2,7 @@
 #include "modes/candy/Candy.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/path/SplineMesh.h"
 #include "platform/path/SplinePath.h"

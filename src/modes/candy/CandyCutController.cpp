@@ -14,6 +14,7 @@
 #include "modes/candy/Needle.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

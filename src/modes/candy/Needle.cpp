@@ -6,12 +6,12 @@
 
 #include "audiofx/SoundManager.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/Tags.h"
 #include "modes/candy/Candy.h"
 #include "modes/candy/CandyCutController.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/path/SplineFollower.h"
@@ -22,6 +22,7 @@
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "shared/Tags.h"
 
 namespace {
 // Particles of a band: 5 in the first band and 10 more in each band above it.

@@ -6,9 +6,7 @@
 
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
-#include "gameflow/EventID.h"
 #include "gameflow/GameManager.h"
-#include "gameflow/TweenID.h"
 #include "modes/light/FieldOfViewPolygon.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioClip.h"
@@ -16,12 +14,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/routines/Routine.h"
 #include "platform/tween/TweenRegistry.h"
 #include "platform/tween/Tweens.h"
+#include "shared/EventID.h"
+#include "shared/TweenID.h"
 
 namespace {
 

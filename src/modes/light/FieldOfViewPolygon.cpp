@@ -9,6 +9,7 @@
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -2,6 +2,7 @@
 #include "modes/light/GameplayData.h"
 
 #include "platform/core/Random.h"
+#include "platform/core/Reflection.h"
 
 float GameplayData::RandomTimeToBackFace(ks::Random& random) const {
     return random.Range(minTimeToBackFace, maxTimeToBackFace);

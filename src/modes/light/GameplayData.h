@@ -1,7 +1,7 @@
 // The light mode's timing asset: play time and the pause before each green light.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 class Random;

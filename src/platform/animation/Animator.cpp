@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/animation/AnimatorControllerCodec.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 
@@ -441,16 +443,16 @@ void Animator::BindEvent(const AnimationEvent& e, EventBinding& b) {
     b.argsBuilt = true;
     switch (e.arg) {
         case AnimationEvent::Arg::None:
-            b.args = Json::array();
+            b.args = std::make_shared<const Json>(Json::array());
             break;
         case AnimationEvent::Arg::String:
-            b.args = Json::array({e.stringArg});
+            b.args = std::make_shared<const Json>(Json::array({e.stringArg}));
             break;
         case AnimationEvent::Arg::Float:
-            b.args = Json::array({e.floatArg});
+            b.args = std::make_shared<const Json>(Json::array({e.floatArg}));
             break;
         case AnimationEvent::Arg::Int:
-            b.args = Json::array({e.intArg});
+            b.args = std::make_shared<const Json>(Json::array({e.intArg}));
             break;
     }
 }
@@ -476,7 +478,7 @@ void Animator::Fire(const AnimationEvent& e) {
         Json result;
         std::string err;
         void* self = static_cast<Object*>(c);
-        if (!b.targets[i].method->invoke(self, b.args, ctx, result, err) && !b.warned) {
+        if (!b.targets[i].method->invoke(self, *b.args, ctx, result, err) && !b.warned) {
             Log::Warning("Animator on '" + gameObjectName() + "': animation event '" +
                          e.methodName + "' failed: " + err);
             b.warned = true;

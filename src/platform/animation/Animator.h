@@ -74,7 +74,7 @@ class Animator : public Component {
         size_t componentCount = 0;
         bool argsBuilt = false;
         std::vector<EventTarget> targets;
-        Json args;  // built once, so firing allocates nothing
+        std::shared_ptr<const Json> args;  // built once, so firing allocates nothing
     };
     union Value {
         float f;

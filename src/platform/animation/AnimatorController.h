@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/animation/StateMachineBehaviour.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 
@@ -141,20 +141,6 @@ class AnimatorController {
     int eventCount_ = 0;
     bool resolved_ = false;
     uint32_t revision_ = 0;
-};
-
-// A shared controller reads as its name in the inspector.
-template <>
-struct Codec<std::shared_ptr<AnimatorController>> {
-    static constexpr bool supported = true;
-    static Json Encode(const std::shared_ptr<AnimatorController>& c, const CodecContext&) {
-        return c ? Json(c->name()) : Json(nullptr);
-    }
-    static bool Decode(const Json&, std::shared_ptr<AnimatorController>&, const CodecContext&,
-                       std::string& err) {
-        err = "an animator controller is set by content code, not by value";
-        return false;
-    }
 };
 
 }  // namespace ks

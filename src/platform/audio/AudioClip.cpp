@@ -1,6 +1,7 @@
 // Sound data held in memory; its fields are inspectable, the samples are not.
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
 
 namespace ks {

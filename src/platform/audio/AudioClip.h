@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/CaptionFeed.h"

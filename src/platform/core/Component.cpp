@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 

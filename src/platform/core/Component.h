@@ -20,7 +20,8 @@
 #include <string_view>
 
 #include "platform/core/Object.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/Ref.h"
+#include "platform/core/ReflectionDecl.h"
 #include "platform/routines/Routine.h"
 
 namespace ks {

@@ -3,8 +3,11 @@
 // The inspector and the automation protocol are built on it; so is the re-linking of references
 // when an object tree is copied.
 //
-//   class Foo : public ks::Component { KS_COMPONENT(Foo, ks::Component) ... };
-//   KS_REFLECT(Foo) { t.Field("speed", &Foo::speed); t.Method("Jump", &Foo::Jump); }
+//   class Foo : public ks::Component { KS_COMPONENT(Foo, ks::Component) ... };   // Foo.h
+//   KS_REFLECT(Foo) { t.Field("speed", &Foo::speed); t.Method("Jump", &Foo::Jump); }  // Foo.cpp
+//
+// Headers declare with ReflectionDecl.h, which carries no JSON; only the files that define a
+// type's reflection or read and write values include this one.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -21,6 +24,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 
@@ -46,23 +50,6 @@ struct CodecContext {
 // References name their target by path; these are implemented by the world.
 Object* FindRefTarget(const CodecContext& ctx, const std::string& path, bool (*matches)(Object*));
 std::string RefTargetPath(const Object* target);
-
-// ---- enum names --------------------------------------------------------------------------
-
-template <class E>
-struct EnumNames {
-    static constexpr bool defined = false;
-};
-
-template <class E>
-std::string EnumName(E value) {
-    if constexpr (EnumNames<E>::defined) {
-        auto i = static_cast<long long>(value);
-        const auto& names = EnumNames<E>::names;
-        if (i >= 0 && i < static_cast<long long>(names.size())) return names[i];
-    }
-    return std::to_string(static_cast<long long>(value));
-}
 
 // ---- value codecs ------------------------------------------------------------------------
 
@@ -693,32 +680,6 @@ TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
 
 }  // namespace ks
 
-// Names of an enum's values, in value order from 0. Use at global scope.
-#define KS_ENUM_NAMES(E, ...)                              \
-    template <>                                            \
-    struct ks::EnumNames<E> {                              \
-        static constexpr bool defined = true;              \
-        static constexpr std::array names = {__VA_ARGS__}; \
-    };
-
-// In a component class body: its type information, its copy and its reflection hook.
-#define KS_COMPONENT(T, BaseT)                                \
-  public:                                                     \
-    using Super = BaseT;                                      \
-    static const ::ks::TypeInfo& StaticType();                \
-    const ::ks::TypeInfo& Type() const override {             \
-        return StaticType();                                  \
-    }                                                         \
-    std::unique_ptr<::ks::Component> Clone() const override { \
-        return ::ks::CloneComponent<T>(*this);                \
-    }                                                         \
-    uint8_t FrameHooks() const override {                     \
-        return ::ks::FrameHooksOf<T>();                       \
-    }                                                         \
-    static void Reflect(::ks::TypeBuilder<T>& t);             \
-                                                              \
-  private:
-
 #define KS_REFLECT_CONCAT_(a, b) a##b
 #define KS_REFLECT_CONCAT(a, b) KS_REFLECT_CONCAT_(a, b)
 #define KS_REFLECT(T)                                                                           \
@@ -729,12 +690,6 @@ TypeInfo BuildTypeInfo(const char* name, const TypeInfo* base) {
         return info;                                                                            \
     }                                                                                           \
     void T::Reflect([[maybe_unused]] ::ks::TypeBuilder<T>& t)
-
-// In a plain record (a struct of designer values): its reflection.
-#define KS_RECORD(T)                           \
-  public:                                      \
-    static const ::ks::TypeInfo& StaticType(); \
-    static void Reflect(::ks::TypeBuilder<T>& t);
 
 #define KS_REFLECT_RECORD(T)                                                    \
     const ::ks::TypeInfo& T::StaticType() {                                     \

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
 #include "platform/routines/MainThreadQueue.h"
 #include "platform/time/FrameLoop.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 

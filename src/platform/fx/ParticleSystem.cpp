@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/fx/FxSystem.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BulletMath.h"
 

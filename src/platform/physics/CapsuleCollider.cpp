@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
 
 namespace ks {

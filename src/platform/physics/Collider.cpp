@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -116,5 +116,5 @@ class Rigidbody final : public Component {
 
 }  // namespace ks
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 KS_ENUM_NAMES(ks::ForceMode, "Force", "Acceleration", "Impulse", "VelocityChange")

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
 
 namespace ks {

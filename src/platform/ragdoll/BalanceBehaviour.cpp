@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/ragdoll/RagdollRig.h"
 

@@ -71,5 +71,5 @@ class BalanceBehaviour final : public Component {
 
 }  // namespace ks
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 KS_ENUM_NAMES(ks::BalanceState, "Balanced", "Unbalanced", "GettingUp")

@@ -1,5 +1,6 @@
 #include "platform/ragdoll/RagdollLimb.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/ragdoll/RagdollRig.h"
 
 namespace ks {

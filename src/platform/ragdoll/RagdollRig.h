@@ -128,6 +128,6 @@ class RagdollRig final : public Component {
 
 }  // namespace ks
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 KS_ENUM_NAMES(ks::RagdollState, "Alive", "Dead")
 KS_ENUM_NAMES(ks::RagdollMode, "Active", "Passive")

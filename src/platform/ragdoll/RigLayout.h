@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 namespace ks {
 

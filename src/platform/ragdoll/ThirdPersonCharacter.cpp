@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/BalanceBehaviour.h"

@@ -1,5 +1,6 @@
 #include "platform/ragdoll/ThirdPersonControl.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 

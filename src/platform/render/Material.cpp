@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/Reflection.h"
+
 namespace ks {
 
 KS_REFLECT_RECORD(Material) {

@@ -1,5 +1,7 @@
 #include "platform/render/MeshFilter.h"
 
+#include "platform/core/Reflection.h"
+
 namespace ks {
 
 KS_REFLECT(MeshFilter) {

@@ -1,5 +1,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include "platform/core/Reflection.h"
+
 namespace ks {
 
 KS_REFLECT(SkinnedMeshRenderer) {

@@ -1,5 +1,6 @@
 #include "platform/render/VirtualCamera.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"

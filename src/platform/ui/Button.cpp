@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 namespace ks {
 

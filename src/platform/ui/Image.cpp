@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/KeyShortcut.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEventSystem.h"

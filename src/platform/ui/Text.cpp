@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/Reflection.h"
+
 namespace ks {
 
 KS_REFLECT(Text) {

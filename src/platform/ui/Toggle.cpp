@@ -1,6 +1,7 @@
 #include "platform/ui/Toggle.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Image.h"
 
 namespace ks {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "gameflow/EventID.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/EventID.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -8,11 +8,12 @@
 
 #include "characters/CharacterBase.h"
 #include "characters/CharacterManager.h"
-#include "gameflow/EventID.h"
 #include "modes/light/AdminController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/EventID.h"
 #include "support/TestWorld.h"
 
 // A contestant that records when the referee shoots it.

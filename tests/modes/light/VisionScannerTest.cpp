@@ -6,6 +6,7 @@
 #include "characters/CharacterBase.h"
 #include "modes/light/FieldOfViewPolygon.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/render/Mesh.h"

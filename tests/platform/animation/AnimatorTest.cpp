@@ -7,6 +7,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Reflection.h"
 #include "support/TestWorld.h"
 
 namespace ks {

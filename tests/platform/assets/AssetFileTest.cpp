@@ -10,6 +10,7 @@
 #include "platform/assets/AssetRegistry.h"
 #include "platform/assets/SceneFiles.h"
 #include "platform/automation/ProtocolOps.h"
+#include "platform/core/Reflection.h"
 #include "support/TestWorld.h"
 
 namespace ks {

@@ -9,6 +9,7 @@
 #include "platform/assets/SceneBuild.h"
 #include "platform/assets/SceneReader.h"
 #include "platform/assets/SceneWriter.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shapes.h"

@@ -1,4 +1,5 @@
 #include "SceneProbe.h"
+#include "platform/core/Reflection.h"
 
 namespace ks::test {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"

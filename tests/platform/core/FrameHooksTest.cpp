@@ -2,6 +2,7 @@
 // a subclass calling a base version stays in the loop.
 #include <gtest/gtest.h>
 
+#include "platform/core/Reflection.h"
 #include "support/TestWorld.h"
 
 namespace ks {

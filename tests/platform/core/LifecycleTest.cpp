@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "support/TestWorld.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/path/SplineFollower.h"
 #include "platform/path/SplinePath.h"

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "platform/core/Reflection.h"
 
 namespace ks::test {
 

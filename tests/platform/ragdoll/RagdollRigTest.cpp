@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Reflection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/RagdollLimb.h"
 #include "platform/ragdoll/RigFixture.h"

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/TestWorld.h"

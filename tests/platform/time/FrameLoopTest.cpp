@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/TweenRegistry.h"
 #include "support/TestWorld.h"
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "UiFixture.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEventSystem.h"
 

@@ -1,7 +1,7 @@
 // The referee's move events, carried by the world's event bus.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 #include "platform/events/EventBus.h"
 
 enum class EventID : int32_t { StartMove = 0, ContinueMove = 1, PauseMove = 2, Frighten = 3 };

@@ -1,4 +1,5 @@
-#include "gameflow/CameraTransform.h"
+#include "shared/CameraTransform.h"
+#include "platform/core/Reflection.h"
 
 KS_REFLECT_RECORD(CameraTransform) {
     t.Field("followOffset", &CameraTransform::followOffset);

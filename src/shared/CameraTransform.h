@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ReflectionDecl.h"
 
 struct CameraTransform {
     KS_RECORD(CameraTransform)
