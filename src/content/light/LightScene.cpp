@@ -18,6 +18,8 @@
 #include "content/SceneContext.h"
 #include "content/ScenePieces.h"
 #include "content/light/ContestantPose.h"
+#include "content/ragdoll/HumanBody.h"
+#include "platform/render/HumanBodyRenderer.h"
 #include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
 #include "gameflow/WarningSm.h"
@@ -235,10 +237,8 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     GameObject* model = w.CreateObject("Body", root);
     model->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
     GameObject* suitObject = w.CreateObject("Suit", model);
-    suitObject->transform().SetLocalPosition(Vec3(0, kCapsuleHeight * 0.5f, 0));
     suitObject->SetLayer(ks::Layers::NameToLayer("EnemyRagdoll"));
-    auto* skin = suitObject->AddComponent<ks::SkinnedMeshRenderer>();
-    skin->sharedMesh = ks::Shapes::Capsule(kCapsuleRadius, kCapsuleHeight);
+    auto* skin = DressAsHuman(*model, *suitObject, name, std::string_view(tag) == "Player");
     skin->sharedMaterial = std::make_shared<ks::Material>(name, suit);
     auto* anim = model->AddComponent<ks::Animator>();
     model->AddComponent<ContestantPose>()->radius = kCapsuleRadius;
@@ -253,6 +253,7 @@ C* Contestant(ks::World& w, const std::string& name, GameObject* parent, const c
     c->nameText = WorldLabel(w, "Name", root, Vec3(0, kCapsuleHeight + 0.35f, 0), "", 38);
     // The number sits on the suit, at chest height, in white.
     c->indexText = WorldLabel(w, "Number", root, Vec3(0, kCapsuleHeight * 0.6f, 0), "", 50);
+    skin->numberLabel = c->indexText;
     return c;
 }
 
