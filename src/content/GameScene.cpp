@@ -692,7 +692,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     BuildPanels(ctx, gm);
     AddPopupFocus(w, ui);
     BuildAutopilot(ctx, ui);
-    if (launch.dev) AddRagdollRaceLoader(ctx);
+    if (launch.dev || launch.ragdollRace) AddRagdollRaceLoader(ctx);
     if (launch.playByPlay) {
         auto* account = w.CreateObject("PlayByPlay", ctx.root)->AddComponent<PlayByPlay>();
         account->gameManager = gm;

@@ -47,7 +47,7 @@ const ks::Color& Pick(const A& options, uint32_t& h) {
 }  // namespace
 
 ks::HumanBodyRenderer* DressAsHuman(ks::GameObject& model, ks::GameObject& suit,
-                                    std::string_view name, bool player) {
+                                    std::string_view name, bool player, bool limpWhenShot) {
     RegisterHumanClips();
     auto* skeleton = model.GetComponent<ks::SkeletonAnimator>();
     if (!skeleton) {
@@ -66,6 +66,7 @@ ks::HumanBodyRenderer* DressAsHuman(ks::GameObject& model, ks::GameObject& suit,
         body->hairColor = kPlayerCap;
         body->shoeColor = kShoes[1];
     }
+    if (!limpWhenShot) return body;
     auto* limp = model.GetComponent<LimpBody>();
     if (!limp) limp = model.AddComponent<LimpBody>();
     limp->body = body;

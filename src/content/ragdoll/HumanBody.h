@@ -12,6 +12,7 @@ class HumanBodyRenderer;
 
 // `model` holds the contestant's Animator; `suit`, below it, gets the drawn body with its
 // feet at its origin. The caller gives the body its suit material. The player's looks stand
-// out: a bright cap and white shoes. A shot contestant's body goes limp (LimpBody).
+// out: a bright cap and white shoes. With `limpWhenShot` a shot contestant's body goes limp
+// (LimpBody); bodies carried by a rig of their own leave it out.
 ks::HumanBodyRenderer* DressAsHuman(ks::GameObject& model, ks::GameObject& suit,
-                                    std::string_view name, bool player);
+                                    std::string_view name, bool player, bool limpWhenShot = true);
