@@ -26,6 +26,10 @@ void LimpBody::LateUpdate() {
     if (ks::PoseSkeletonFromRig(*rig, toBody, bones)) b->Hold(bones);
 }
 
+bool LimpBody::limp() const {
+    return rig_.get() != nullptr;
+}
+
 void LimpBody::GoLimp() {
     CharacterBase* c = character_.get();
     if (rig_.get() || !body.get() || !c) return;

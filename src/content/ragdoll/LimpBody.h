@@ -32,7 +32,7 @@ class LimpBody : public ks::Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-    [[nodiscard]] bool limp() const { return rig_.get() != nullptr; }
+    [[nodiscard]] bool limp() const;
 
   private:
     void GoLimp();
