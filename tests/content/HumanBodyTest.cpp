@@ -179,6 +179,7 @@ TEST_F(HumanBodies, AShotBodyGoesLimpOffTheGamesPhysicsAndStandsAgainOnAReset) {
     const int gameBodies = tw_->Service<ks::PhysicsWorld>().bodyCount();
     const ks::Vec3 feet = bot->transform().position();
 
+    body->Bones();  // on screen, as the renderer would ask
     bot->OnBulletMoveComplete(false);
     tw_.Frames(2);
     ASSERT_TRUE(bot->isDeath);
@@ -197,11 +198,41 @@ TEST_F(HumanBodies, AShotBodyGoesLimpOffTheGamesPhysicsAndStandsAgainOnAReset) {
     EXPECT_LT(head.y - feet.y, 0.5f);
     EXPECT_LT(glm::length(ks::Vec3(head.x - feet.x, 0, head.z - feet.z)), 2.5f);
 
+    // Standing again, it hands its rig back (others may be falling by now: the game plays on).
+    LimpStage* stage = tw_->FindService<LimpStage>();
+    const int lying = stage->rigCount();
     bot->ResetState();
-    tw_.Frames(2);
+    tw_.Frame();
     EXPECT_FALSE(limp->limp());
     EXPECT_FALSE(body->held());
-    EXPECT_EQ(tw_->FindService<LimpStage>()->rigCount(), 0);
+    EXPECT_EQ(stage->rigCount(), lying - 1);
+
+    // Shot again: the stage's rig falls again, from where the contestant stands now.
+    tw_.Seconds(1);
+    const ks::Vec3 again = bot->transform().position();
+    body->Bones();
+    bot->OnBulletMoveComplete(false);
+    tw_.Frames(2);
+    EXPECT_TRUE(limp->limp());
+    const ks::Mat4 standing = body->transform().localToWorldMatrix();
+    const ks::Vec3 risen(standing * body->Bones()[static_cast<size_t>(HumanBone::Head)][3]);
+    EXPECT_GT(risen.y - again.y, 1.2f) << "it starts from standing";
+    tw_.Seconds(3);
+    const ks::Mat4 down = body->transform().localToWorldMatrix();
+    const ks::Vec3 fallen(down * body->Bones()[static_cast<size_t>(HumanBone::Head)][3]);
+    EXPECT_LT(fallen.y - again.y, 0.5f);
+    EXPECT_LT(glm::length(ks::Vec3(fallen.x - again.x, 0, fallen.z - again.z)), 2.5f);
+}
+
+TEST_F(HumanBodies, ABodyNobodyLooksAtKeepsItsClipWhenShot) {
+    auto* bot = dynamic_cast<BotController*>(Crowd().back());
+    ASSERT_NE(bot, nullptr);
+    ks::HumanBodyRenderer* body = BodyOf(bot);
+    bot->OnBulletMoveComplete(false);
+    tw_.Frames(2);
+    ASSERT_TRUE(bot->isDeath);
+    EXPECT_FALSE(body->held());
+    EXPECT_EQ(body->skeleton->clipName(), "Shot");
 }
 
 }  // namespace

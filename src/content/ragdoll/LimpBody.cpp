@@ -21,9 +21,14 @@ void LimpBody::LateUpdate() {
     ks::HumanBodyRenderer* b = body.get();
     ks::RagdollRig* rig = rig_.get();
     if (!b || !rig) return;
+    // The pose changes only when the rig moved (the stage stepped) or the body did.
+    const ks::Mat4 bodyToWorld = b->transform().localToWorldMatrix();
+    const auto* stage = world().FindService<LimpStage>();
+    if (b->held() && bodyToWorld == heldAt_ && !(stage && stage->steppedThisFrame())) return;
     ks::BoneMatrices bones;
-    const ks::Mat4 toBody = glm::inverse(b->transform().localToWorldMatrix());
-    if (ks::PoseSkeletonFromRig(*rig, toBody, bones)) b->Hold(bones);
+    if (!ks::PoseSkeletonFromRig(*rig, glm::inverse(bodyToWorld), bones)) return;
+    b->Hold(bones);
+    heldAt_ = bodyToWorld;
 }
 
 bool LimpBody::limp() const {
@@ -32,7 +37,10 @@ bool LimpBody::limp() const {
 
 void LimpBody::GoLimp() {
     CharacterBase* c = character_.get();
-    if (rig_.get() || !body.get() || !c) return;
+    ks::HumanBodyRenderer* b = body.get();
+    // A body nobody is looking at (off screen, or a run without a picture) keeps its clip: the
+    // fall would be simulated for no one.
+    if (rig_.get() || !b || !c || !b->seenLately()) return;
     const ks::Transform& at = c->transform();
     rig_ = world().Service<LimpStage>().Fall(at.position(), at.rotation(), -at.forward() * knock,
                                              maxLimp);

@@ -3,7 +3,7 @@
 // by the shot, and the body is drawn on the rig's bodies as they fall and come to rest. Only
 // the picture changes: the contestant's own collider, its death and everything the rules do
 // with it stay as they are. The rig goes when the contestant is reset (stands again) or leaves
-// the scene.
+// the scene. Only a body on screen when it is shot goes limp; one out of sight plays its clip.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -25,7 +25,7 @@ class LimpBody : public ks::Component {
     // The shot's knock on the chest, backwards, in metres per second.
     float knock = 3.5f;
     // At most this many limp bodies at once in the scene; later deaths fall as their clip does.
-    int maxLimp = 24;
+    int maxLimp = 12;
 
     void Awake() override;
     void LateUpdate() override;
@@ -41,4 +41,5 @@ class LimpBody : public ks::Component {
     ks::Ref<CharacterBase> character_;
     ks::Ref<ks::RagdollRig> rig_;
     bool wasDead_ = false;
+    ks::Mat4 heldAt_{0.0f};  // the body's place when its pose was last taken from the rig
 };

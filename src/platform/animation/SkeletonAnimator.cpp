@@ -44,21 +44,22 @@ void SkeletonAnimator::Note(Playing& p, float normalizedTime) const {
     if (!b->turnParameter.empty()) p.turn = std::clamp(a->GetFloat(b->turnParameter), -1.0f, 1.0f);
 }
 
-void SkeletonAnimator::LateUpdate() {
-    ++serial_;
+void SkeletonAnimator::Follow() {
     Animator* a = animator_.get();
     if (!a || a->layerCount() == 0 || !set_) return;
     const AnimatorStateInfo info = a->GetCurrentStateInfo();
     if (info.stateIndex < 0) return;
+    const double now = world().time().time();
     if (info.stateIndex != state_) {
         const bool first = state_ < 0;
         state_ = info.stateIndex;
         before_ = now_;
         now_ = Playing{};
         now_.binding = BindingFor(info.stateIndex, info.name);
+        fadeStart_ = now;
         fade_ = first || !(fadeSeconds > 0) ? 1.0f : 0.0f;
     } else if (fade_ < 1) {
-        fade_ = std::min(1.0f, fade_ + world().time().deltaTime() / fadeSeconds);
+        fade_ = static_cast<float>(std::min(1.0, (now - fadeStart_) / fadeSeconds));
     }
     Note(now_, info.normalizedTime);
 }
@@ -87,12 +88,14 @@ void SkeletonAnimator::SampleInto(const Playing& p, SkeletonPose& out) {
 }
 
 void SkeletonAnimator::Compute() {
-    if (computed_ == serial_) return;
-    computed_ = serial_;
+    const int64_t frame = world().time().frameCount();
+    if (computed_ == frame) return;
+    computed_ = frame;
+    Follow();
     SampleInto(now_, pose_);
     if (fade_ < 1 && before_.binding) {
-        // Sampled into the scratch pose's neighbour: the blend clip reuses scratch_.
-        SkeletonPose target = pose_;
+        // The blend clip samples into scratch_, so the new pose waits in a copy.
+        const SkeletonPose target = pose_;
         SampleInto(before_, pose_);
         pose_.BlendTowards(target, fade_ * fade_ * (3 - 2 * fade_));
     }
@@ -104,12 +107,18 @@ const BoneMatrices& SkeletonAnimator::Bones() {
     return bones_;
 }
 
+float SkeletonAnimator::fade() {
+    Compute();
+    return fade_;
+}
+
 const SkeletonPose& SkeletonAnimator::Pose() {
     Compute();
     return pose_;
 }
 
-std::string_view SkeletonAnimator::clipName() const {
+std::string_view SkeletonAnimator::clipName() {
+    Compute();
     return now_.binding && now_.binding->clip ? std::string_view(now_.binding->clip->name)
                                               : std::string_view();
 }

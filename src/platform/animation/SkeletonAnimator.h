@@ -1,8 +1,8 @@
-// SkeletonAnimator: poses a humanoid skeleton from what its object's Animator plays. Each frame
-// it notes the state, its time and the parameters its clips blend by; a change of state starts
-// a cross-fade from the state it left. The bones themselves are worked out only when something
-// asks for them (the renderer drawing the body), once a frame, so a crowd nobody looks at costs
-// a few reads a frame.
+// SkeletonAnimator: poses a humanoid skeleton from what its object's Animator plays: the clip
+// bound to the state, at the state's time, blended by the parameters its binding names; a change
+// of state cross-fades from the state it left. Everything is worked out when something asks for
+// the bones (the renderer drawing the body, once a frame), from what the animator shows then, so
+// a crowd nobody looks at costs nothing a frame.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +29,15 @@ class SkeletonAnimator : public Component {
     float fadeSeconds = 0.18f;
 
     void Awake() override;
-    void LateUpdate() override;
 
     // The bones for this frame's pose, in the body's space (feet at the origin).
     const BoneMatrices& Bones();
     // The pose behind them.
     const SkeletonPose& Pose();
     // The name of the clip playing (empty before the first frame or without a set).
-    [[nodiscard]] std::string_view clipName() const;
-    // 0 just after a change of state, 1 once the fade is over.
-    [[nodiscard]] float fade() const { return fade_; }
+    [[nodiscard]] std::string_view clipName();
+    // 0 just after a change of state, 1 once the fade is over (as of the last pose asked for).
+    [[nodiscard]] float fade();
 
   private:
     struct Playing {
@@ -49,6 +48,8 @@ class SkeletonAnimator : public Component {
     };
     const ClipBinding* BindingFor(int stateIndex, std::string_view name);
     void Note(Playing& p, float normalizedTime) const;
+    // Reads the animator: the state now, a change since the last look, the fade's progress.
+    void Follow();
     void SampleInto(const Playing& p, SkeletonPose& out);
     void Compute();
 
@@ -59,7 +60,8 @@ class SkeletonAnimator : public Component {
     int state_ = -1;
     Playing now_, before_;
     float fade_ = 1;
-    uint64_t serial_ = 1, computed_ = 0;
+    double fadeStart_ = 0;
+    int64_t computed_ = -1;  // the frame the pose was worked out for
     SkeletonPose pose_, scratch_;
     BoneMatrices bones_{};
 };

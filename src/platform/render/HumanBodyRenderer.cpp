@@ -1,6 +1,7 @@
 #include "platform/render/HumanBodyRenderer.h"
 
 #include "platform/animation/SkeletonAnimator.h"
+#include "platform/core/World.h"
 #include "platform/ui/Text.h"
 
 namespace ks {
@@ -14,7 +15,12 @@ void HumanBodyRenderer::Release() {
     held_ = false;
 }
 
+bool HumanBodyRenderer::seenLately() const {
+    return world().time().frameCount() - seenFrame_ <= 1;
+}
+
 const BoneMatrices& HumanBodyRenderer::Bones() {
+    seenFrame_ = world().time().frameCount();
     if (held_) return heldBones_;
     if (SkeletonAnimator* s = skeleton.get()) return s->Bones();
     static const BoneMatrices standing = [] {

@@ -36,8 +36,11 @@ class HumanBodyRenderer : public SkinnedMeshRenderer {
     void Hold(const BoneMatrices& bones);
     void Release();
     [[nodiscard]] bool held() const { return held_; }
-    // The bones to draw this frame: the held pose, else the skeleton's, else standing.
+    // The bones to draw this frame: the held pose, else the skeleton's, else standing. Asking
+    // counts as being looked at.
     const BoneMatrices& Bones();
+    // Someone asked for the bones in this frame or the one before: the body is on screen.
+    [[nodiscard]] bool seenLately() const;
 
     [[nodiscard]] const std::vector<BodyPiece>& pieces() const { return HumanMesh::Pieces(cap); }
     [[nodiscard]] Color SlotColor(BodySlot slot) const;
@@ -47,6 +50,7 @@ class HumanBodyRenderer : public SkinnedMeshRenderer {
   private:
     BoneMatrices heldBones_{};
     bool held_ = false;
+    int64_t seenFrame_ = -2;
 };
 
 }  // namespace ks
