@@ -340,12 +340,16 @@ void GlRenderer::CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model)
     const ks::Material* material = body.sharedMaterial.get();
     const bool emissive = material && material->emissive;
     const float depth = (view_ * glm::vec4(centre, 1.0f)).z;
-    // Far off, the small pieces (hands, neck, hair, shoes, the number) are not worth their cost.
-    const bool detail = pixels >= CrowdLods::kReducedPixels;
+    // Below these radii on screen (drawable pixels) the far blocks, then only chest and head.
+    constexpr float kFarPixels = 50, kTinyPixels = 12, kNumberPixels = 80;
+    const ks::BodyDetail detail = pixels >= kFarPixels    ? ks::BodyDetail::Full
+                                  : pixels >= kTinyPixels ? ks::BodyDetail::Far
+                                                          : ks::BodyDetail::Tiny;
     const ks::BoneMatrices& bones = body.Bones();
     for (const ks::BodyPiece& piece : body.pieces()) {
-        if (!detail && piece.detail) continue;
-        DrawItem item{meshes_->Upload(piece.mesh, frame_),
+        const std::shared_ptr<ks::Mesh>& mesh = piece.MeshPtrAt(detail);
+        if (!mesh) continue;
+        DrawItem item{meshes_->Upload(mesh, frame_),
                       model * bones[static_cast<size_t>(piece.bone)] * piece.offset,
                       body.SlotColor(piece.slot),
                       emissive,
@@ -353,21 +357,19 @@ void GlRenderer::CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model)
                       ks::Vec3(0)};
         if (item.mesh) opaque_.push_back(item);
     }
-    if (!detail) return;
+    if (pixels < kNumberPixels) return;
     int digits[3];
     const int count = body.Digits(digits);
     const ks::Mat4 chest = model * bones[static_cast<size_t>(ks::HumanBone::Chest)];
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < count; ++i) {
-            const auto& mesh = ks::HumanMesh::Digit(digits[i]);
-            DrawItem item{meshes_->Upload(mesh, frame_),
-                          chest * ks::HumanMesh::DigitPlace(side == 0, i, count),
-                          body.SlotColor(ks::BodySlot::Mark),
-                          emissive,
-                          depth,
-                          ks::Vec3(0)};
-            if (item.mesh) opaque_.push_back(item);
-        }
+    for (int i = 0; i < count; ++i) {
+        DrawItem item{meshes_->Upload(ks::HumanMesh::Digit(digits[i]), frame_),
+                      chest * ks::HumanMesh::DigitPlace(i, count),
+                      body.SlotColor(ks::BodySlot::Mark),
+                      emissive,
+                      depth,
+                      ks::Vec3(0)};
+        if (item.mesh) opaque_.push_back(item);
+    }
 }
 
 void GlRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {

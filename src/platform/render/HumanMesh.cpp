@@ -27,23 +27,28 @@ std::shared_ptr<Mesh> Merge(const char* name, const std::vector<CombineInstance>
     return m;
 }
 
+// A flat mark on the face, facing +z.
+Mat4 FacingFront(const Vec3& at) {
+    return glm::rotate(At(at), glm::radians(180.0f), Vec3(0, 1, 0));
+}
+
 // The head with its face looking down +z: skin, dark eyes, a mouth. Skin takes the body's skin
 // colour; the face's marks stay dark whatever it is.
 std::shared_ptr<Mesh> HeadMesh() {
     const Color eye{0.08f, 0.08f, 0.1f, 1};
     const Color mouth{0.55f, 0.18f, 0.2f, 1};
-    auto skull = Tinted(Shapes::Sphere(0.115f, 10, 8), Color::White());
-    auto eyeMesh = Tinted(Shapes::Box(Vec3(0.03f, 0.035f, 0.02f)), eye);
-    auto mouthMesh = Tinted(Shapes::Box(Vec3(0.06f, 0.014f, 0.02f)), mouth);
+    auto skull = Tinted(Shapes::Sphere(0.115f, 8, 6), Color::White());
+    auto eyeMesh = Tinted(Shapes::Quad(Vec2(0.03f, 0.035f)), eye);
+    auto mouthMesh = Tinted(Shapes::Quad(Vec2(0.06f, 0.014f)), mouth);
     return Merge("HumanHead", {{skull.get(), Mat4(1.0f)},
-                               {eyeMesh.get(), At(Vec3(-0.042f, 0.02f, 0.103f))},
-                               {eyeMesh.get(), At(Vec3(0.042f, 0.02f, 0.103f))},
-                               {mouthMesh.get(), At(Vec3(0, -0.045f, 0.1f))}});
+                               {eyeMesh.get(), FacingFront(Vec3(-0.042f, 0.02f, 0.112f))},
+                               {eyeMesh.get(), FacingFront(Vec3(0.042f, 0.02f, 0.112f))},
+                               {mouthMesh.get(), FacingFront(Vec3(0, -0.045f, 0.108f))}});
 }
 
 // Hair: a cap of the skull's back and top, longer behind.
 std::shared_ptr<Mesh> HairMesh() {
-    auto back = Shapes::Sphere(0.122f, 10, 8);
+    auto back = Shapes::Sphere(0.122f, 8, 6);
     auto fringe = Shapes::Box(Vec3(0.2f, 0.05f, 0.06f));
     return Merge("HumanHair",
                  {{back.get(), glm::scale(At(Vec3(0, 0.025f, -0.018f)), Vec3(1, 0.95f, 0.95f))},
@@ -52,7 +57,7 @@ std::shared_ptr<Mesh> HairMesh() {
 
 // A cap: a shallow crown and a brim over the eyes.
 std::shared_ptr<Mesh> CapMesh() {
-    auto crown = Shapes::Cylinder(0.125f, 0.08f, 10);
+    auto crown = Shapes::Cylinder(0.125f, 0.08f, 8);
     auto brim = Shapes::Box(Vec3(0.2f, 0.015f, 0.12f));
     return Merge("HumanCap", {{crown.get(), At(Vec3(0, 0.085f, -0.005f))},
                               {brim.get(), At(Vec3(0, 0.06f, 0.14f))}});
@@ -63,36 +68,42 @@ std::vector<BodyPiece> MakePieces(bool cap) {
     auto hips = Shapes::Box(Vec3(0.3f, 0.16f, 0.19f));
     auto belly = Shapes::Box(Vec3(0.28f, 0.2f, 0.17f));
     auto chest = Shapes::Box(Vec3(0.36f, 0.25f, 0.2f));
-    auto neck = Shapes::Cylinder(0.045f, 0.1f, 6);
+    auto neck = Shapes::Cylinder(0.045f, 0.1f, 5);
     auto upperArm = Shapes::Capsule(0.052f, 0.3f, 6, 2);
     auto lowerArm = Shapes::Capsule(0.045f, 0.28f, 6, 2);
-    auto hand = Shapes::Sphere(0.05f, 6, 4);
+    auto hand = Shapes::Sphere(0.05f, 5, 3);
     auto thigh = Shapes::Capsule(0.075f, 0.44f, 6, 2);
     auto shin = Shapes::Capsule(0.06f, 0.43f, 6, 2);
     auto shoe = Shapes::Box(Vec3(0.11f, 0.075f, 0.24f));
+    // Far off: blocks. The chest block reaches down over the belly and hips.
+    auto farChest = Shapes::Box(Vec3(0.34f, 0.55f, 0.2f));
+    auto farHead = Shapes::Box(Vec3(0.22f, 0.25f, 0.22f));
+    auto farLeg = Shapes::Box(Vec3(0.13f, 0.44f, 0.13f));
     static const auto head = HeadMesh();
     static const auto hair = HairMesh();
     static const auto capMesh = CapMesh();
 
     std::vector<BodyPiece> p;
     auto add = [&p](B bone, const std::shared_ptr<Mesh>& mesh, const Vec3& at, BodySlot slot,
-                    bool detail) {
-        p.push_back({bone, mesh, At(at), slot, detail});
+                    std::shared_ptr<Mesh> far = nullptr, bool tiny = false) {
+        p.push_back({bone, mesh, At(at), slot, std::move(far), tiny});
     };
-    add(B::Pelvis, hips, Vec3(0, -0.03f, 0), BodySlot::Suit, true);
-    add(B::Spine, belly, Vec3(0, 0.1f, 0), BodySlot::Suit, true);
-    add(B::Chest, chest, Vec3(0, 0.12f, 0), BodySlot::Suit, false);
-    add(B::Neck, neck, Vec3(0, 0.03f, 0), BodySlot::Skin, true);
-    add(B::Head, head, Vec3(0, 0.11f, 0.01f), BodySlot::Skin, false);
-    add(B::Head, cap ? capMesh : hair, Vec3(0, 0.11f, 0.01f), BodySlot::Hair, true);
+    add(B::Pelvis, hips, Vec3(0, -0.03f, 0), BodySlot::Suit);
+    add(B::Spine, belly, Vec3(0, 0.1f, 0), BodySlot::Suit);
+    // The far chest block hangs from the chest's top down to the hips.
+    p.push_back({B::Chest, chest, At(Vec3(0, 0.12f, 0)), BodySlot::Suit, nullptr, false});
+    p.push_back({B::Chest, nullptr, At(Vec3(0, -0.03f, 0)), BodySlot::Suit, farChest, true});
+    add(B::Neck, neck, Vec3(0, 0.03f, 0), BodySlot::Skin);
+    add(B::Head, head, Vec3(0, 0.11f, 0.01f), BodySlot::Skin, farHead, true);
+    add(B::Head, cap ? capMesh : hair, Vec3(0, 0.11f, 0.01f), BodySlot::Hair);
     for (int side = 0; side < 2; ++side) {
         const bool left = side == 0;
-        add(left ? B::UpperArmL : B::UpperArmR, upperArm, Vec3(0, -0.14f, 0), BodySlot::Suit, true);
-        add(left ? B::LowerArmL : B::LowerArmR, lowerArm, Vec3(0, -0.13f, 0), BodySlot::Skin, true);
-        add(left ? B::HandL : B::HandR, hand, Vec3(0, -0.04f, 0), BodySlot::Skin, true);
-        add(left ? B::UpperLegL : B::UpperLegR, thigh, Vec3(0, -0.2f, 0), BodySlot::Suit, false);
-        add(left ? B::LowerLegL : B::LowerLegR, shin, Vec3(0, -0.2f, 0), BodySlot::Suit, false);
-        add(left ? B::FootL : B::FootR, shoe, Vec3(0, -0.05f, 0.04f), BodySlot::Shoe, true);
+        add(left ? B::UpperArmL : B::UpperArmR, upperArm, Vec3(0, -0.14f, 0), BodySlot::Suit);
+        add(left ? B::LowerArmL : B::LowerArmR, lowerArm, Vec3(0, -0.13f, 0), BodySlot::Skin);
+        add(left ? B::HandL : B::HandR, hand, Vec3(0, -0.04f, 0), BodySlot::Skin);
+        add(left ? B::UpperLegL : B::UpperLegR, thigh, Vec3(0, -0.2f, 0), BodySlot::Suit, farLeg);
+        add(left ? B::LowerLegL : B::LowerLegR, shin, Vec3(0, -0.2f, 0), BodySlot::Suit, farLeg);
+        add(left ? B::FootL : B::FootR, shoe, Vec3(0, -0.05f, 0.04f), BodySlot::Shoe);
     }
     return p;
 }
@@ -103,8 +114,8 @@ constexpr std::array<uint8_t, 10> kSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
 
 std::shared_ptr<Mesh> MakeDigit(int d) {
     constexpr float w = 0.06f, h = 0.09f, t = 0.016f;
-    auto across = Shapes::Box(Vec3(w, t, 0.01f));
-    auto down = Shapes::Box(Vec3(t, h * 0.5f, 0.01f));
+    auto across = Shapes::Quad(Vec2(w, t));
+    auto down = Shapes::Quad(Vec2(t, h * 0.5f));
     // Centres of the segments, +x to the right of a reader looking along +z.
     const std::array<Vec3, 7> at = {
         Vec3(0, h * 0.5f, 0),  Vec3(w * 0.5f, h * 0.25f, 0),   Vec3(w * 0.5f, -h * 0.25f, 0),
@@ -140,17 +151,29 @@ const std::shared_ptr<Mesh>& HumanMesh::Digit(int digit) {
     return digit >= 0 && digit <= 9 ? digits[static_cast<size_t>(digit)] : none;
 }
 
-Mat4 HumanMesh::DigitPlace(bool back, int index, int count) {
+Mat4 HumanMesh::DigitPlace(int index, int count) {
     constexpr float pitch = 0.075f;
     const float fromLeft =
         (static_cast<float>(index) - 0.5f * static_cast<float>(count - 1)) * pitch;
-    if (back) {
-        // Seen from behind (looking along +z) the reader's left is the body's -x.
-        return glm::translate(Mat4(1.0f), Vec3(fromLeft, 0.13f, -0.106f));
+    // Read from behind (looking along +z) the reader's left is the body's -x.
+    return glm::translate(Mat4(1.0f), Vec3(fromLeft, 0.13f, -0.102f));
+}
+
+const Mesh* BodyPiece::MeshAt(BodyDetail detail) const {
+    return MeshPtrAt(detail).get();
+}
+
+const std::shared_ptr<Mesh>& BodyPiece::MeshPtrAt(BodyDetail detail) const {
+    static const std::shared_ptr<Mesh> none;
+    switch (detail) {
+        case BodyDetail::Full:
+            return mesh;
+        case BodyDetail::Far:
+            return far;
+        case BodyDetail::Tiny:
+            return tiny ? far : none;
     }
-    // Seen from the front the reader's left is the body's +x; the digit turns to face +z.
-    return glm::rotate(glm::translate(Mat4(1.0f), Vec3(-fromLeft, 0.15f, 0.106f)),
-                       glm::radians(180.0f), Vec3(0, 1, 0));
+    return none;
 }
 
 }  // namespace ks
