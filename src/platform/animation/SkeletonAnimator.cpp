@@ -12,8 +12,9 @@ namespace ks {
 
 void SkeletonAnimator::Awake() {
     animator_ = GetComponent<Animator>();
+    // The set may be registered after the body wakes (a scene read from a file): Follow looks
+    // again until it is there.
     set_ = ClipSet::Named(clipSet);
-    if (!set_ && !clipSet.empty()) Log::Warning("no clip set named " + clipSet);
     byState_.reserve(32);
     resolved_.reserve(32);
     Skeleton::Evaluate(pose_, bones_);
@@ -45,6 +46,11 @@ void SkeletonAnimator::Note(Playing& p, float normalizedTime) const {
 }
 
 void SkeletonAnimator::Follow() {
+    if (!set_ && !clipSet.empty()) {
+        set_ = ClipSet::Named(clipSet);
+        if (!set_ && !warned_) Log::Warning("SkeletonAnimator: no clip set named " + clipSet);
+        warned_ = true;
+    }
     Animator* a = animator_.get();
     if (!a || a->layerCount() == 0 || !set_) return;
     const AnimatorStateInfo info = a->GetCurrentStateInfo();

@@ -58,6 +58,7 @@ class SkeletonAnimator : public Component {
     std::vector<const ClipBinding*> byState_;
     std::vector<uint8_t> resolved_;
     int state_ = -1;
+    bool warned_ = false;
     Playing now_, before_;
     float fade_ = 1;
     double fadeStart_ = 0;
