@@ -10,6 +10,8 @@
 namespace {
 // The floor under a fallen body: wide enough for any way it lands, its top at the feet.
 constexpr ks::Vec3 kFloor{6, 1, 6};
+// Where waiting rigs lie, far below and beside anything a game builds.
+constexpr float kParkX = 10000, kParkY = -10000;
 }  // namespace
 
 namespace {
@@ -27,17 +29,28 @@ LimpStage::Slot* LimpStage::FreeSlot(int limit) {
     for (Slot& s : slots_)
         if (!s.inUse && s.rig.get()) return &s;
     if (static_cast<int>(slots_.size()) >= limit) return nullptr;
-    Slot& s = slots_.emplace_back();
-    ks::GameObject* holder = stage_->CreateObject("Fallen");
-    ks::GameObject* floor = stage_->CreateObject("Floor", holder);
-    floor->AddComponent<ks::BoxCollider>()->SetSize(kFloor);
-    ks::GameObject* body = stage_->CreateObject("Body", holder);
-    if (layer_ >= 0) body->SetLayer(layer_);
-    auto* rig = body->AddComponent<ks::RagdollRig>();
-    rig->Build();
-    s.rig = rig;
-    s.floor = floor;
-    return &s;
+    // The first fall makes every rig the limit allows, so later falls make nothing.
+    slots_.reserve(static_cast<size_t>(limit));
+    while (static_cast<int>(slots_.size()) < limit) {
+        // Waiting rigs lie dead on their floors far from any fall, each in a place of its own.
+        const ks::Vec3 park(kParkX + kFloor.x * 2 * static_cast<float>(slots_.size()), kParkY, 0);
+        Slot& s = slots_.emplace_back();
+        ks::GameObject* holder = stage_->CreateObject("Fallen");
+        ks::GameObject* floor = stage_->CreateObject("Floor", holder);
+        floor->transform().SetPosition(park - ks::Vec3(0, kFloor.y * 0.5f, 0));
+        floor->AddComponent<ks::BoxCollider>()->SetSize(kFloor);
+        ks::GameObject* body = stage_->CreateObject("Body", holder);
+        if (layer_ >= 0) body->SetLayer(layer_);
+        body->transform().SetPosition(park);
+        auto* rig = body->AddComponent<ks::RagdollRig>();
+        rig->Build();
+        rig->Kill();
+        s.rig = rig;
+        s.floor = floor;
+    }
+    for (Slot& s : slots_)
+        if (!s.inUse && s.rig.get()) return &s;
+    return nullptr;
 }
 
 ks::RagdollRig* LimpStage::Fall(const ks::Vec3& position, const ks::Quat& rotation,

@@ -3,8 +3,9 @@
 // numbers go exactly as they would without them. Each rig lies on a floor of its own under the
 // contestant it stands for, and the rigs pass through each other. The stage steps by the game's
 // frame time, after everything else has moved, for a while after each fall (long enough for a
-// body to land and settle) and not at all otherwise. Rigs are kept for the next fall when their
-// contestant stands again, so a warm stage makes nothing new.
+// body to land and settle) and not at all otherwise. The first fall makes every rig the limit
+// allows; a rig is kept for the next fall when its contestant stands again, so later falls make
+// nothing new.
 #pragma once
 
 #include <memory>
