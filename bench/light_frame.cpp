@@ -2,6 +2,7 @@
 // crowd grown to N contestants (game logic, physics, the scanner's rays and cone), timed frame
 // by frame, beside raw Bullet at its default world settings stepping the same capsules with the
 // same share of runners and casting as many rays. Our frame's heap allocations are counted too.
+// A second run also poses every contestant's body after each frame, as the window does.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -26,6 +27,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/HumanBodyRenderer.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -115,6 +117,10 @@ class LightFrame {
                admin_->GetState() == AdminController::State::BackFace;
     }
     void Step() { world_.Step(kFrame); }
+    void Bodies(std::vector<ks::HumanBodyRenderer*>& out) const {
+        for (const auto& ref : manager_->allCharacters)
+            if (CharacterBase* c = ref.get()) c->gameObject().GetComponentsInChildren(out);
+    }
     [[nodiscard]] int rays() const { return scanner_->lastRayCount(); }
     [[nodiscard]] int Awake() const {
         int n = 0;
@@ -153,7 +159,10 @@ class LightFrame {
 
 using Clock = std::chrono::steady_clock;
 
-void BM_LightFrame(benchmark::State& state) {
+// `posed`: every contestant's body is also posed after each frame, as the window's renderer
+// poses those it draws (and a body seen when it is shot goes limp on the limp stage, whose
+// steps then count in the frame); the posing is timed on its own.
+void LightFrameRun(benchmark::State& state, bool posed) {
     LightFrame game(static_cast<int>(state.range(0)));
     if (!game.ready()) {
         state.SkipWithError("the light scene is missing its crowd, referee or scanner");
@@ -163,8 +172,13 @@ void BM_LightFrame(benchmark::State& state) {
     game.ToSweep();
     game.PastSweep();
     game.ToSweep();
-    CrowdShape& shape = Shapes()[static_cast<int>(state.range(0))];
+    CrowdShape scratch;
+    CrowdShape& shape = posed ? scratch : Shapes()[static_cast<int>(state.range(0))];
     game.Describe(shape);
+    std::vector<ks::HumanBodyRenderer*> bodies;
+    game.Bodies(bodies);
+    double poseSeconds = 0;
+    uint64_t poseAllocations = 0;
     uint64_t allocations = 0;
     long long rays = 0;
     long long runners = 0;
@@ -187,6 +201,16 @@ void BM_LightFrame(benchmark::State& state) {
         rays += game.rays();
         runners += game.Runners();
         awake += game.Awake();
+        if (!posed) continue;
+        const uint64_t beforePose = ks::bench::AllocationCount();
+        const auto poseStart = Clock::now();
+        for (ks::HumanBodyRenderer* b : bodies) benchmark::DoNotOptimize(b->Bones()[4][3].y);
+        poseSeconds += std::chrono::duration<double>(Clock::now() - poseStart).count();
+        poseAllocations += ks::bench::AllocationCount() - beforePose;
+    }
+    if (posed) {
+        state.counters["pose_us"] = poseSeconds * 1e6 / static_cast<double>(state.iterations());
+        state.counters["pose_allocs"] = static_cast<double>(poseAllocations);
     }
     if (trace) {
         std::fprintf(stderr, "-- light frame, %d contestants --\n", game.contestants());
@@ -284,6 +308,14 @@ struct RawCrowd {
     }
 };
 
+void BM_LightFrame(benchmark::State& state) {
+    LightFrameRun(state, false);
+}
+
+void BM_LightFramePosed(benchmark::State& state) {
+    LightFrameRun(state, true);
+}
+
 void BM_RawBullet(benchmark::State& state) {
     const auto it = Shapes().find(static_cast<int>(state.range(0)));
     if (it == Shapes().end() || it->second.feet.empty()) {
@@ -338,4 +370,7 @@ BENCHMARK(BM_LightFrame)->Arg(500)->Apply(Sizes);
 BENCHMARK(BM_RawBullet)->Arg(500)->Apply(Sizes);
 BENCHMARK(BM_LightFrame)->Arg(2000)->Apply(Sizes);
 BENCHMARK(BM_RawBullet)->Arg(2000)->Apply(Sizes);
+BENCHMARK(BM_LightFramePosed)->Arg(25)->Apply(Sizes);
+BENCHMARK(BM_LightFramePosed)->Arg(500)->Apply(Sizes);
+BENCHMARK(BM_LightFramePosed)->Arg(2000)->Apply(Sizes);
 BENCHMARK_MAIN();

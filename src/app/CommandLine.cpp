@@ -186,6 +186,12 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         ->excludes("--frames");
     app.add_flag("--autopilot", out.launch.autopilot, "The autopilot plays the player's part");
     app.add_flag("--play-by-play", out.launch.playByPlay, "A readable account of the season");
+    std::string scene = "season";
+    app.add_option("--scene", scene,
+                   "What to play: season (the default) or ragdoll (the ragdoll race: ragdoll "
+                   "contestants on the light course; key D knocks the player out)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({"season", "ragdoll"}));
     app.add_option("--remote-config-url", services.remoteConfigUrl,
                    "Where remote configuration is fetched")
         ->type_name("URL");
@@ -220,6 +226,7 @@ int CommandLine::Parse(int argc, char** argv, AppOptions& out) {
         return app.exit(e) == 0 ? 0 : kUsageError;
     }
 
+    out.launch.ragdollRace = scene == "ragdoll";
     std::string error;
     const auto given = [&app](const char* flag) { return app.count(flag) > 0; };
     const bool numbersOk =

@@ -12,4 +12,6 @@ struct GameLaunch {
     bool autopilot = false;   // --autopilot: the autopilot plays the player's part
     bool playByPlay = false;  // --play-by-play: a readable account of the season in the log
     bool dev = false;         // --dev or KNOCKOUT_DEV=1: the development tools are offered
+    // --scene ragdoll: the ragdoll race on the light course
+    bool ragdollRace = false;
 };

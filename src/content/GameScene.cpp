@@ -12,6 +12,7 @@
 #include "content/GameSetup.h"
 #include "content/Recipes.h"
 #include "content/SceneContext.h"
+#include "content/ragdoll/HumanClips.h"
 #include "content/ragdoll/RagdollRaceLoader.h"
 #include "gameflow/GameManager.h"
 #include "platform/assets/AssetRegistry.h"
@@ -72,6 +73,13 @@ void AddDevelopTools(ks::World& w, const GameLaunch& launch) {
     AddTool(w, canvas, kDevelopToggleKey);
     if (auto* aab = Find<SwitchAabTest>(w, "World/Analytics"); aab && panel)
         aab->testGameObjs.emplace_back(panel);
+}
+
+// The ragdoll race's loader: with --dev for its key, and with --scene ragdoll to start in it.
+void AddRagdollRace(ks::World& w, const GameLaunch& launch) {
+    GameObject* root = w.Find("World");
+    GameObject* canvas = w.Find("Canvas");
+    if (!root || !canvas) return;
     SceneContext ctx{w, launch};
     ctx.root = root;
     ctx.canvas = canvas;
@@ -91,6 +99,7 @@ void ApplyLaunch(ks::World& w, const GameLaunch& launch) {
     }
     if (auto* aab = Find<SwitchAabTest>(w, "World/Analytics")) aab->isTestGame = launch.testBuild;
     if (launch.dev) AddDevelopTools(w, launch);
+    if (launch.dev || launch.ragdollRace) AddRagdollRace(w, launch);
     if (launch.playByPlay) {
         if (GameObject* root = w.Find("World")) {
             auto* account = w.CreateObject("PlayByPlay", root)->AddComponent<PlayByPlay>();
@@ -120,6 +129,7 @@ void BuildFromFile(ks::World& w, const GameLaunch& launch) {
 
 void LoadGameScene(ks::World& world, const GameLaunch& launch) {
     RegisterGameRecipes();
+    RegisterHumanClips();
     world.Service<ks::Input>().SetScreenSize(launch.screenWidth, launch.screenHeight);
     world.Service<ks::Input>().SetDevelopmentKeys(launch.dev);
     world.LoadScene("Game", [launch](ks::World& w) { BuildFromFile(w, launch); });

@@ -210,12 +210,15 @@ TEST_F(PlayerPanels, DevelopmentToolsActOnlyWithDev) {
         Run(dev);
         GameManager* gm = GameManager::Instance.get();
         ASSERT_NE(gm, nullptr);
+        const int managerId = gm->GetInstanceID();
         EXPECT_EQ(w().Find("Canvas/DevelopPanel") != nullptr, dev);
         EXPECT_EQ(w().Find("Canvas/DevelopModeToggle") != nullptr, dev);
-        // Q reloads the scene: a new game manager.
+        // Q reloads the scene: a new game manager (told by its identity: a new one may be
+        // allocated where the old one was).
         PressKey(ks::Key::Q);
         tw_->Frames(2);
-        EXPECT_EQ(GameManager::Instance.get() != gm, dev) << "dev " << dev;
+        ASSERT_NE(GameManager::Instance.get(), nullptr);
+        EXPECT_EQ(GameManager::Instance.get()->GetInstanceID() != managerId, dev) << "dev " << dev;
         if (dev) {
             gm = GameManager::Instance.get();
             ks::GameObject* toggle = w().Find("Canvas/DevelopModeToggle");

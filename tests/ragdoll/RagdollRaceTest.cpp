@@ -8,10 +8,13 @@
 #include "content/GameScene.h"
 #include "content/ragdoll/RagdollRace.h"
 #include "content/ragdoll/RagdollRaceLoader.h"
+#include "content/ragdoll/RagdollSkin.h"
 #include "gameflow/GameManager.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/log/Log.h"
 #include "platform/ragdoll/RagdollRig.h"
+#include "platform/render/HumanBodyRenderer.h"
 #include "platform/ui/Joystick.h"
 #include "ragdoll/BotHumanController.h"
 #include "ragdoll/CharacterHumanManager.h"
@@ -95,6 +98,48 @@ TEST(RagdollRace, ItsPlayerWinsTheLightRaceAtTheFinishLine) {
     tw.Seconds(3);
     EXPECT_EQ(player->ragdollRig->state(), ks::RagdollState::Alive);
     EXPECT_GT(player->ragdollRig->BonePosition(ks::RagdollBone::Head).y, 1.4f);
+}
+
+// The ragdoll race's own launch: the race is on the course from the start (nobody asks for it),
+// its player wins at the finish through the game manager, and a player knocked out by key D
+// has lost, once, through the game manager's lose flow; the bodies drawn are people.
+TEST(RagdollRace, ItsOwnLaunchShowsItAndKeyDReportsTheLoss) {
+    GameLaunch launch;
+    launch.ragdollRace = true;
+    TestWorld tw(4);
+    LoadGameScene(tw.world(), launch);
+    tw.Frames(6);
+    RagdollRaceLoader* loader = FindLoader(tw);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->IsShown());
+    EXPECT_EQ(ShownMainContestants(), 0);
+    PlayerHumanBase* player = PlayerHumanBase::Instance.get();
+    ASSERT_NE(player, nullptr);
+    std::vector<RagdollSkin*> skins;
+    player->gameObject().GetComponentsInChildren(skins);
+    ASSERT_EQ(skins.size(), 1u);
+    RagdollSkin* skin = skins.front();
+    ASSERT_NE(skin->body.get(), nullptr);
+    EXPECT_FALSE(skin->onRig()) << "standing, the body plays its clips";
+
+    GameManager* gm = GameManager::Instance.get();
+    gm->StartGameFromTut();
+    tw.Seconds(1);
+    tw->Service<ks::Input>().SetKey(ks::Key::D, true);
+    tw.Frame();
+    tw->Service<ks::Input>().SetKey(ks::Key::D, false);
+    tw.Seconds(4);
+    EXPECT_EQ(player->ragdollRig->state(), ks::RagdollState::Dead);
+    EXPECT_TRUE(skin->onRig()) << "a dead body is drawn where the rig lies";
+    EXPECT_FALSE(player->isWin);
+    int reported = 0;
+    for (const ks::LogLine& line : ks::Log::Peek())
+        if (line.text == "RagdollRaceLoader: the ragdoll player is down; the race is lost")
+            ++reported;
+    EXPECT_EQ(reported, 1);
+    EXPECT_TRUE(gm->isGameOver);
+    ASSERT_NE(gm->losePopup.get(), nullptr);
+    EXPECT_TRUE(gm->losePopup->activeInHierarchy()) << "the lose popup is up";
 }
 
 }  // namespace

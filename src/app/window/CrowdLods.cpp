@@ -55,3 +55,11 @@ GpuGeometry* CrowdLods::Pick(GpuMeshCache& cache, const std::shared_ptr<ks::Mesh
     if (pixels < kReducedPixels && set.reduced) return cache.Upload(set.reduced, frame);
     return full;
 }
+
+float CrowdLods::Pixels(const ks::Vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(ks::Vec3(p), centre) + p.w < -radius) return -1;
+    const float distance = glm::length(centre - eye_);
+    if (!(distance > 1e-3f) || !(pixelsAtOne_ > 0)) return 1e6f;
+    return radius * pixelsAtOne_ / distance;
+}

@@ -31,6 +31,10 @@ class CrowdLods {
     GpuGeometry* Pick(GpuMeshCache& cache, const std::shared_ptr<ks::Mesh>& mesh, GpuGeometry* full,
                       const ks::Mat4& model, uint64_t frame);
 
+    // How many drawable pixels a sphere of `radius` at `centre` spans on screen; negative when
+    // it lies wholly outside the view.
+    [[nodiscard]] float Pixels(const ks::Vec3& centre, float radius) const;
+
   private:
     struct Set {
         uint64_t hash = 0;

@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HumanBodyRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -299,6 +300,10 @@ void GlRenderer::Collect(ks::GameObject& object) {
         if (!renderer || renderer->IsDestroyed() || !renderer->enabled()) continue;
         const std::shared_ptr<ks::Mesh>* mesh = nullptr;
         bool body = false;  // a contestant's body: drawn lighter when far off
+        if (auto* human = dynamic_cast<ks::HumanBodyRenderer*>(renderer)) {
+            CollectBody(*human, object.transform().localToWorldMatrix());
+            continue;
+        }
         if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
             mesh = &skinned->sharedMesh;
             body = true;
@@ -322,6 +327,48 @@ void GlRenderer::Collect(ks::GameObject& object) {
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
+    }
+}
+
+void GlRenderer::CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model) {
+    // Bodies stand about 1.8 tall from their feet; the sphere round one is centred at the hips.
+    constexpr float kBodyRadius = 1.0f;
+    const ks::Vec3 centre(model * glm::vec4(0, 0.9f, 0, 1));
+    const float scale = glm::length(ks::Vec3(model[1]));
+    const float pixels = lods_.Pixels(centre, kBodyRadius * scale);
+    if (pixels < 0) return;
+    const ks::Material* material = body.sharedMaterial.get();
+    const bool emissive = material && material->emissive;
+    const float depth = (view_ * glm::vec4(centre, 1.0f)).z;
+    // Below these radii on screen (drawable pixels) the far blocks, then only chest and head.
+    constexpr float kFarPixels = 50, kTinyPixels = 12, kNumberPixels = 80;
+    const ks::BodyDetail detail = pixels >= kFarPixels    ? ks::BodyDetail::Full
+                                  : pixels >= kTinyPixels ? ks::BodyDetail::Far
+                                                          : ks::BodyDetail::Tiny;
+    const ks::BoneMatrices& bones = body.Bones();
+    for (const ks::BodyPiece& piece : body.pieces()) {
+        const std::shared_ptr<ks::Mesh>& mesh = piece.MeshPtrAt(detail);
+        if (!mesh) continue;
+        DrawItem item{meshes_->Upload(mesh, frame_),
+                      model * bones[static_cast<size_t>(piece.bone)] * piece.offset,
+                      body.SlotColor(piece.slot),
+                      emissive,
+                      depth,
+                      ks::Vec3(0)};
+        if (item.mesh) opaque_.push_back(item);
+    }
+    if (pixels < kNumberPixels) return;
+    int digits[3];
+    const int count = body.Digits(digits);
+    const ks::Mat4 chest = model * bones[static_cast<size_t>(ks::HumanBone::Chest)];
+    for (int i = 0; i < count; ++i) {
+        DrawItem item{meshes_->Upload(ks::HumanMesh::Digit(digits[i]), frame_),
+                      chest * ks::HumanMesh::DigitPlace(i, count),
+                      body.SlotColor(ks::BodySlot::Mark),
+                      emissive,
+                      depth,
+                      ks::Vec3(0)};
+        if (item.mesh) opaque_.push_back(item);
     }
 }
 

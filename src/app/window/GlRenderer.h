@@ -19,6 +19,7 @@
 #include "platform/render/RenderDevice.h"
 
 namespace ks {
+class HumanBodyRenderer;
 class Mesh;
 class Renderer;
 class Canvas;
@@ -80,6 +81,8 @@ class GlRenderer final : public ks::RenderDevice {
     bool StartText();
     ks::Camera* SceneCamera(ks::World& world);
     void Collect(ks::GameObject& object);
+    // A person: its pieces on its bones, culled and thinned out by its size on screen.
+    void CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model);
     // Runs of items sharing a geometry and a lighting mode become one instanced call; opaque
     // items are sorted into such runs first, transparent ones keep their far-to-near order.
     void DrawItems(std::vector<DrawItem>& items, bool transparent);

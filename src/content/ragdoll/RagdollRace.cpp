@@ -8,6 +8,7 @@
 
 #include "characters/CharacterBaseData.h"
 #include "content/ScenePieces.h"
+#include "content/ragdoll/HumanBody.h"
 #include "content/ragdoll/RagdollSkin.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -20,9 +21,8 @@
 #include "platform/ragdoll/BalanceBehaviour.h"
 #include "platform/ragdoll/RagdollRig.h"
 #include "platform/ragdoll/ThirdPersonCharacter.h"
+#include "platform/render/HumanBodyRenderer.h"
 #include "platform/render/Material.h"
-#include "platform/render/Shapes.h"
-#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "presentation/UpdateHpBar.h"
 #include "ragdoll/BotHumanController.h"
@@ -76,18 +76,18 @@ std::shared_ptr<ks::AnimatorController> RagdollController() {
     return c;
 }
 
-// One drawn piece per body, below the animated child, in the suit's material.
-void AddSkin(ks::World& w, GameObject* animated, ks::RagdollRig* rig,
-             const std::shared_ptr<ks::Material>& suit) {
+// The drawn person below the animated child, in the suit's material: on its clips while the
+// rig stands, on the rig's bodies once it falls.
+ks::HumanBodyRenderer* AddSkin(ks::World& w, GameObject* animated, ks::RagdollRig* rig,
+                               const std::string& name, bool player,
+                               const std::shared_ptr<ks::Material>& suit) {
+    GameObject* suitObject = w.CreateObject("Suit", animated);
+    auto* body = DressAsHuman(*animated, *suitObject, name, player, false);
+    body->sharedMaterial = suit;
     auto* skin = animated->AddComponent<RagdollSkin>();
     skin->rig = rig;
-    for (const ks::BoneSpec& spec : ks::HumanoidLayout()) {
-        GameObject* piece = w.CreateObject(spec.name, animated);
-        auto* drawn = piece->AddComponent<ks::SkinnedMeshRenderer>();
-        drawn->sharedMesh = ks::Shapes::Capsule(spec.radius, spec.height, 8, 3);
-        drawn->sharedMaterial = suit;
-        skin->pieces.emplace_back(&piece->transform());
-    }
+    skin->body = body;
+    return body;
 }
 
 template <class C>
@@ -115,7 +115,8 @@ C* Contestant(ks::World& w, GameObject* crowd, const std::string& name, const ch
     rig->target = &character->transform();
     rig->Build();
     auto suit = std::make_shared<ks::Material>(name, suitColor);
-    AddSkin(w, animated, rig, suit);
+    ks::HumanBodyRenderer* drawn =
+        AddSkin(w, animated, rig, name, std::string_view(tag) == "Player", suit);
 
     C* c = character->AddComponent<C>();
     character->AddComponent<ks::ThirdPersonCharacter>();
@@ -126,6 +127,7 @@ C* Contestant(ks::World& w, GameObject* crowd, const std::string& name, const ch
     c->balanceBehaviour = balance;
     c->nameText = WorldLabel(w, "Name", character, Vec3(0, 2.1f, 0), "", 38);
     c->indexText = WorldLabel(w, "Number", character, Vec3(0, 1.3f, 0.17f), "", 40);
+    drawn->numberLabel = c->indexText;
     // The name tag turns to the camera about the vertical only, so it stays upright.
     auto* facing = c->nameText->gameObject().template AddComponent<UpdateHpBar>();
     facing->billboardX = false;

@@ -5,10 +5,12 @@
 #include "characters/CharacterManager.h"
 #include "content/SceneContext.h"
 #include "content/ragdoll/RagdollRace.h"
+#include "gameflow/GameManager.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/ragdoll/RagdollRig.h"
 #include "platform/ui/Joystick.h"
 #include "ragdoll/PlayerHumanBase.h"
 
@@ -24,6 +26,25 @@ void ShowMainCrowd(bool show) {
 }
 
 }  // namespace
+
+void RagdollRaceLoader::Start() {
+    if (showOnStart) ShowRagdollRace();
+}
+
+void RagdollRaceLoader::LateUpdate() {
+    PlayerHumanBase* player = PlayerHumanBase::Instance.get();
+    const ks::RagdollRig* rig = player ? player->ragdollRig.get() : nullptr;
+    if (!rig || !IsShown()) return;
+    if (rig->state() != ks::RagdollState::Dead) {
+        lossReported_ = false;
+        return;
+    }
+    // A shot player reports its own loss; a win stands.
+    if (lossReported_ || player->isDeath || player->isTempDeath || player->isWin) return;
+    lossReported_ = true;
+    ks::Log::Info("RagdollRaceLoader: the ragdoll player is down; the race is lost");
+    if (GameManager* gm = GameManager::Instance.get()) gm->ShowLose();
+}
 
 void RagdollRaceLoader::ShowRagdollRace() {
     if (ks::GameObject* shown = race.get()) {
@@ -73,6 +94,7 @@ void AddRagdollRaceLoader(SceneContext& ctx) {
     if (ctx.canvas)
         if (ks::Transform* stick = ctx.canvas->transform().Find("Joystick"))
             loader->joystick = stick->gameObject().GetComponent<ks::Joystick>();
+    loader->showOnStart = ctx.launch.ragdollRace;
     RegisterRagdollRaceTemplate(ctx.world);
 }
 
@@ -80,6 +102,7 @@ KS_REFLECT(RagdollRaceLoader) {
     using L = RagdollRaceLoader;
     t.Field("joystick", &L::joystick);
     t.Field("race", &L::race);
+    t.Field("showOnStart", &L::showOnStart);
     t.Method("ShowRagdollRace", &L::ShowRagdollRace);
     t.Method("HideRagdollRace", &L::HideRagdollRace);
     t.Method("IsShown", &L::IsShown);

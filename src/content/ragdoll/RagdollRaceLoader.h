@@ -1,7 +1,9 @@
-// RagdollRaceLoader: the development tools' door to the ragdoll race. ShowRagdollRace loads the
-// race template by its key (once), puts the ragdoll crowd on the light course in place of the
-// main crowd and hands the player's joystick to the ragdoll player; HideRagdollRace puts the
-// main crowd back. Only a development launch carries it.
+// RagdollRaceLoader: the door to the ragdoll race. ShowRagdollRace loads the race template by
+// its key (once), puts the ragdoll crowd on the light course in place of the main crowd and
+// hands the player's joystick to the ragdoll player; HideRagdollRace puts the main crowd back.
+// A development launch carries it; the ragdoll race's own launch shows the race from the start.
+// While the race is shown, a player whose body is killed outside the bullet's death flow (the
+// testing key D) has lost, and the loss goes to the game manager like any other.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -18,7 +20,10 @@ class RagdollRaceLoader : public ks::Component {
   public:
     ks::Ref<ks::Joystick> joystick;
     ks::Ref<ks::GameObject> race;  // the race, once loaded
+    bool showOnStart = false;
 
+    void Start() override;
+    void LateUpdate() override;
     void ShowRagdollRace();
     void HideRagdollRace();
     [[nodiscard]] bool IsShown() const;
@@ -26,8 +31,9 @@ class RagdollRaceLoader : public ks::Component {
   private:
     void OnLoaded(ks::GameObject* root);
     bool loading_ = false;
+    bool lossReported_ = false;
 };
 
-// Adds the loader to a development launch's scene, with the scene's joystick, and registers
-// the race template.
+// Adds the loader to the scene, with the scene's joystick, and registers the race template;
+// the ragdoll race's launch has it show the race from the start.
 void AddRagdollRaceLoader(SceneContext& ctx);
