@@ -13,6 +13,7 @@
 #include "content/Recipes.h"
 #include "content/SceneContext.h"
 #include "content/ragdoll/HumanClips.h"
+#include "content/ragdoll/RagdollRace.h"
 #include "content/ragdoll/RagdollRaceLoader.h"
 #include "gameflow/GameManager.h"
 #include "platform/assets/AssetRegistry.h"
@@ -130,6 +131,7 @@ void BuildFromFile(ks::World& w, const GameLaunch& launch) {
 void LoadGameScene(ks::World& world, const GameLaunch& launch) {
     RegisterGameRecipes();
     RegisterHumanClips();
+    RegisterRagdollRecipes();
     world.Service<ks::Input>().SetScreenSize(launch.screenWidth, launch.screenHeight);
     world.Service<ks::Input>().SetDevelopmentKeys(launch.dev);
     world.LoadScene("Game", [launch](ks::World& w) { BuildFromFile(w, launch); });

@@ -1,6 +1,7 @@
 #include "content/GameSetup.h"
 
 #include "content/candy/CandyMeasures.h"
+#include "content/ragdoll/RagdollRace.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -48,5 +49,6 @@ void SetupSprites(ks::World& w) {
 
 void PrepareGameWorld(ks::World& world) {
     SetupLayers(world);
+    SetupRagdollLayers(world);
     SetupSprites(world);
 }

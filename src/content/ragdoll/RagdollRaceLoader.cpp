@@ -54,7 +54,6 @@ void RagdollRaceLoader::ShowRagdollRace() {
     }
     if (loading_) return;
     auto& assets = world().Service<ks::AssetRegistry>();
-    if (!assets.Has(kRagdollRaceKey)) RegisterRagdollRaceTemplate(world());
     loading_ = true;
     ks::Ref<RagdollRaceLoader> self(this);
     assets.LoadAsync(kRagdollRaceKey, [self](const ks::Template* t) {
@@ -95,7 +94,6 @@ void AddRagdollRaceLoader(SceneContext& ctx) {
         if (ks::Transform* stick = ctx.canvas->transform().Find("Joystick"))
             loader->joystick = stick->gameObject().GetComponent<ks::Joystick>();
     loader->showOnStart = ctx.launch.ragdollRace;
-    RegisterRagdollRaceTemplate(ctx.world);
 }
 
 KS_REFLECT(RagdollRaceLoader) {
