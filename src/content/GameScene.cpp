@@ -37,6 +37,8 @@
 #include "gameflow/ScaleCamera.h"
 #include "gameflow/WinPopup.h"
 #include "modes/light/AdminController.h"
+#include "look/LightBanner.h"
+#include "look/SkyBackdrop.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioSource.h"
@@ -303,6 +305,7 @@ void BuildCamera(SceneContext& ctx) {
     GameObject* camera = w.CreateObject("Main Camera", ctx.root);
     camera->SetTag("MainCamera");  // the camera rig poses the camera found by this tag
     ctx.mainCamera = camera->AddComponent<ks::Camera>();
+    camera->AddComponent<SkyBackdrop>();
     // The scaler is made with the rig, before any mode sets a pose.
     GameObject* rig = w.CreateObject("CM vcam", ctx.root);
     auto* vcam = rig->AddComponent<ks::VirtualCamera>();
@@ -338,6 +341,7 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
     ui.blackboard->AddComponent<ks::Image>()->color = Color(0.1f, 0.2f, 0.12f, 1);
     ui.countdownText =
         Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "Hello", 72);
+    w.CreateObject("LightBanner", canvas)->AddComponent<LightBanner>();
 }
 
 void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {

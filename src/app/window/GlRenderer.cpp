@@ -2,6 +2,7 @@
 // particles and trails, one batched textured-quad shader for the UI.
 #include "app/window/GlRenderer.h"
 #include "app/window/EmbeddedFont.h"
+#include "app/window/ShaderProgram.h"
 #include "app/window/SpriteIcons.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "look/SkyBackdrop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
@@ -125,44 +127,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
-    const char* sources[2] = {"#version 330 core\n", body};
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 2, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        ks::Log::Error(std::string("shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        ks::Log::Error(std::string("shader program does not link: ") + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 // The engine's projection is left-handed with depth 0..1; OpenGL clips depth to -1..1.
 const ks::Mat4 kDepthToGl = [] {
     ks::Mat4 m(1.0f);
@@ -224,8 +188,8 @@ bool GlRenderer::StartText() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Link(kMeshVs, kMeshFs);
-    uiProgram_ = Link(kUiVs, kUiFs);
+    meshProgram_ = LinkProgram(kMeshVs, kMeshFs);
+    uiProgram_ = LinkProgram(kUiVs, kUiFs);
     if (!meshProgram_ || !uiProgram_) return;
     uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
     uLit_ = glGetUniformLocation(meshProgram_, "uLit");
@@ -250,6 +214,9 @@ void GlRenderer::CreateResources() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     fxVertices_.reserve(4096);
     uiVertices_.reserve(4096);
+    // The sky and the shadows are dressing: the scene still draws without them.
+    if (!sky_.Create()) ks::Log::Warning("the sky is not drawn: its shader does not build");
+    if (!shadows_.Create()) ks::Log::Warning("no shadows: their shader does not build");
     ok_ = true;
 }
 
@@ -319,6 +286,7 @@ void GlRenderer::Collect(ks::GameObject& object) {
                       DashOf(material)};
         if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
         if (!item.mesh) continue;
+        if (body) shadows_.Add(**mesh, item.model);
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -387,8 +355,12 @@ void GlRenderer::DrawScene(ks::World& world) {
     lods_.SetView(cameraPosition_,
                   static_cast<float>(viewport_.height) / (2.0f * cameraTanHalfFov_), viewProj_);
 
+    if (const SkyBackdrop* sky = SkyBackdrop::Current.get())
+        sky_.Draw(*sky, viewProj_, static_cast<float>(frame_) / 60.0f);
+
     opaque_.clear();
     transparent_.clear();
+    shadows_.Clear();
     world.ForEachObject([this](ks::GameObject& o) { Collect(o); });
 
     glUseProgram(meshProgram_);
@@ -401,6 +373,11 @@ void GlRenderer::DrawScene(ks::World& world) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     DrawItems(opaque_, false);
+    shadows_.Draw(viewProj_);
+    if (shadows_.count() > 0) {
+        ++drawCalls_;
+        glUseProgram(meshProgram_);
+    }
 
     // Farthest first, so nearer glass blends over what lies behind it.
     std::sort(transparent_.begin(), transparent_.end(),
@@ -477,6 +454,7 @@ void GlRenderer::DrawFx(ks::World& world) {
 
 void GlRenderer::PurgeUnused() {
     meshes_->Purge(frame_, 600);
+    shadows_.Purge();
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUsed > 600) {
             glDeleteTextures(1, &it->second.texture);

@@ -10,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/BlobShadows.h"
 #include "app/window/CrowdLods.h"
 #include "app/window/GlApi.h"
 #include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
 #include "app/window/Overlays.h"
+#include "app/window/SkyPass.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"
 
@@ -121,6 +123,8 @@ class GlRenderer final : public ks::RenderDevice {
     GLuint instanceVbo_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
     CrowdLods lods_;
+    SkyPass sky_;
+    BlobShadows shadows_;
     std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;

@@ -20,6 +20,7 @@
 #include "content/light/ContestantPose.h"
 #include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
+#include "look/CourseDressing.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"
 #include "modes/light/AdminController.h"
@@ -525,6 +526,7 @@ GameObject* BuildCourse(ks::World& w) {
             BoxSolid(w, name.c_str(), mode, p, Vec3(kBlockWidth, 2, 1.4f), kObstacle, true);
         block->SetLayer(ks::Layers::NameToLayer("Obstacle"));
     }
+    mode->AddComponent<CourseDressing>();
     auto* pose = mode->AddComponent<OneTwoThreeController>();
     // High and back enough that a portrait screen holds the whole crowd, the player's lane and
     // the doll with its lamps at the far end.
