@@ -38,6 +38,7 @@
 #include "gameflow/WinPopup.h"
 #include "modes/light/AdminController.h"
 #include "look/LightBanner.h"
+#include "look/ShotFeedback.h"
 #include "look/SkyBackdrop.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -76,6 +77,7 @@ using ks::Vec3;
 constexpr int kModeNum = 3;
 constexpr float kDelayShowWin = 2.0f;
 constexpr float kDelayShowLose = 1.5f;
+constexpr float kLoseDimDelay = 0.7f;  // the shot, the flash and the fall are seen first
 constexpr Color kWinloseColor{0, 0, 0, 0.8f};
 constexpr float kPopupOpenSeconds = 0.25f;
 constexpr float kPopupCloseSeconds = 0.25f;
@@ -342,6 +344,7 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
     ui.countdownText =
         Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "Hello", 72);
     w.CreateObject("LightBanner", canvas)->AddComponent<LightBanner>();
+    w.CreateObject("ShotFeedback", canvas)->AddComponent<ShotFeedback>();
 }
 
 void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
@@ -606,6 +609,7 @@ void WireGameManager(GameManager* gm, SceneContext& ctx, const Ui& ui) {
     gm->modeNum = kModeNum;
     gm->delayShowWin = kDelayShowWin;
     gm->delayShowLose = kDelayShowLose;
+    gm->loseDimDelay = kLoseDimDelay;
     gm->winloseParent = ui.winloseParent;
     gm->winloseParentColor = kWinloseColor;
     gm->winPopup = ui.winPopup;

@@ -127,7 +127,8 @@ void CourseDressing::Gate(PaintedMesh& m) const {
         const float cell = 0.35f;
         for (int i = 0; i < 5; ++i)
             for (int r = 0; r < 4; ++r) {
-                const float fx = x + static_cast<float>(side) * (0.3f + cell * (0.5f + static_cast<float>(i)));
+                const float fx =
+                    x + static_cast<float>(side) * (0.3f + cell * (0.5f + static_cast<float>(i)));
                 m.Box(Vec3(fx, height - 0.3f - cell * static_cast<float>(r), z),
                       Vec3(cell, cell, 0.05f), (i + r) % 2 ? kGateDark : kGateLight);
             }

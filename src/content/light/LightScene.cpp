@@ -21,6 +21,7 @@
 #include "content/light/LightAutopilot.h"
 #include "gameflow/OneTwoThreeController.h"
 #include "look/CourseDressing.h"
+#include "look/RaceCameraFollow.h"
 #include "gameflow/WarningSm.h"
 #include "gameflow/WinSM.h"
 #include "modes/light/AdminController.h"
@@ -527,6 +528,7 @@ GameObject* BuildCourse(ks::World& w) {
         block->SetLayer(ks::Layers::NameToLayer("Obstacle"));
     }
     mode->AddComponent<CourseDressing>();
+    mode->AddComponent<RaceCameraFollow>();
     auto* pose = mode->AddComponent<OneTwoThreeController>();
     // High and back enough that a portrait screen holds the whole crowd, the player's lane and
     // the doll with its lamps at the far end.
