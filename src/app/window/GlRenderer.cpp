@@ -455,6 +455,7 @@ void GlRenderer::DrawFx(ks::World& world) {
 void GlRenderer::PurgeUnused() {
     meshes_->Purge(frame_, 600);
     shadows_.Purge();
+    labelLayout_.Purge();
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUsed > 600) {
             glDeleteTextures(1, &it->second.texture);
@@ -653,6 +654,7 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
 
 void GlRenderer::DrawWorldLabels(ks::World& world) {
     if (!haveCamera_) return;
+    labelLayout_.Begin();
     world.ForEachObject([this](ks::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* text = o.GetComponent<ks::Text>();
@@ -664,8 +666,20 @@ void GlRenderer::DrawWorldLabels(ks::World& world) {
         // fontSize is hundredths of a world unit; its height on screen shrinks with distance.
         const float worldHeight = text->fontSize * 0.01f;
         const float px = worldHeight / (2.0f * clip.w * cameraTanHalfFov_) * screenHeight_;
-        UiText(text, text->text.c_str(), sx, sx, sy, px, text->color, 1);
+        const int fontWidth = AtlasLineWidth(text->text.c_str());
+        const float width = fontWidth >= 0 ? static_cast<float>(fontWidth) * px / kFontPixels
+                                           : 0.6f * px * static_cast<float>(text->text.size());
+        const ks::GameObject* owner = o.ParentObject();
+        labelLayout_.Add({text, sx, sy, width, px, clip.w, owner && owner->CompareTag("Player")});
     });
+    labelLayout_.Layout(world.time().unscaledDeltaTime());
+    for (const LabelLayout::Label& l : labelLayout_.labels()) {
+        if (l.alpha <= 0.01f) continue;
+        const auto* text = static_cast<const ks::Text*>(l.key);
+        ks::Color c = text->color;
+        c.a *= l.alpha;
+        UiText(text, text->text.c_str(), l.x, l.x, l.y, l.height, c, 1);
+    }
 }
 
 void GlRenderer::DrawOverlays(ks::World& world) {

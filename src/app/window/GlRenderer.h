@@ -15,6 +15,7 @@
 #include "app/window/GlApi.h"
 #include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
+#include "app/window/LabelLayout.h"
 #include "app/window/Overlays.h"
 #include "app/window/SkyPass.h"
 #include "platform/core/Math.h"
@@ -125,6 +126,7 @@ class GlRenderer final : public ks::RenderDevice {
     CrowdLods lods_;
     SkyPass sky_;
     BlobShadows shadows_;
+    LabelLayout labelLayout_;
     std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;
