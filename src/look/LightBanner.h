@@ -25,7 +25,7 @@ class LightBanner : public ks::Component {
 
     ks::Color greenColor{0.16f, 0.62f, 0.30f, 0.95f};
     ks::Color redColor{0.82f, 0.16f, 0.18f, 0.95f};
-    ks::Vec2 popPosition{0, 330};  // canvas units from the centre
+    ks::Vec2 popPosition{0, 120};  // canvas units from the centre
     ks::Vec2 chipPosition{-335, 530};
     float popScale = 1.5f;
     float holdSeconds = 0.9f;  // real seconds at full size before settling

@@ -10,6 +10,7 @@
 #include "content/SceneContext.h"
 #include "content/ScenePieces.h"
 #include "gameflow/CameraTransform.h"
+#include "look/HallDressing.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/bridge/GlassBridgeStarter.h"
@@ -196,6 +197,7 @@ GameObject* BuildBridge(ks::World& w) {
     }
     Slab(w, "EndPlatform", mode, Vec3(0, kDeckY - 0.5f, kEndZ), kEndPlatformSize, kEndPlatform);
     BuildScenery(w, mode);
+    mode->AddComponent<HallDressing>();
     GameObject* end = w.CreateObject("EndPoint", mode);
     end->transform().SetPosition(Vec3(0, kDeckY, kEndZ));
     c->endPoint = &end->transform();

@@ -18,6 +18,7 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
+#include "look/RoomDressing.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
 #include "platform/animation/Animator.h"
@@ -278,6 +279,7 @@ GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
     GameObject* tray = Solid(w, "Tray", mode, kTrayPos, ks::Shapes::Box(kTraySize), kTrayColor);
     tray->AddComponent<ks::BoxCollider>()->SetSize(kTraySize);
     BuildFloor(w, mode);
+    mode->AddComponent<RoomDressing>();
 
     Needle* n = BuildNeedle(w, mode);
     n->candyCutController = c;
