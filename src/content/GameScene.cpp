@@ -37,6 +37,7 @@
 #include "gameflow/ScaleCamera.h"
 #include "gameflow/WinPopup.h"
 #include "modes/light/AdminController.h"
+#include "look/Celebration.h"
 #include "look/LightBanner.h"
 #include "look/ShotFeedback.h"
 #include "look/SkyBackdrop.h"
@@ -345,6 +346,7 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
         Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "Hello", 72);
     w.CreateObject("LightBanner", canvas)->AddComponent<LightBanner>();
     w.CreateObject("ShotFeedback", canvas)->AddComponent<ShotFeedback>();
+    w.CreateObject("Celebration", canvas)->AddComponent<Celebration>();
 }
 
 void BuildWinLose(ks::World& w, GameObject* canvas, Ui& ui, GameManager* gm) {
