@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "audiofx/BulletMove.h"
+#include "audiofx/MusicDirector.h"
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/PoolingParticleElement.h"
 #include "audiofx/SoundManager.h"
@@ -239,6 +240,7 @@ void BuildSound(SceneContext& ctx) {
     music->playOnAwake = true;
     music->volume = kBgMusicVolume;
     sound->bgMusic = music;
+    root->AddComponent<MusicDirector>()->music = music;
 
     sound->soundOn = "SoundOn";
     sound->soundOff = "SoundOff";
