@@ -355,9 +355,6 @@ void GlRenderer::DrawScene(ks::World& world) {
     lods_.SetView(cameraPosition_,
                   static_cast<float>(viewport_.height) / (2.0f * cameraTanHalfFov_), viewProj_);
 
-    if (const SkyBackdrop* sky = SkyBackdrop::Current.get())
-        sky_.Draw(*sky, viewProj_, static_cast<float>(frame_) / 60.0f);
-
     opaque_.clear();
     transparent_.clear();
     shadows_.Clear();
@@ -373,6 +370,11 @@ void GlRenderer::DrawScene(ks::World& world) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     DrawItems(opaque_, false);
+    if (const SkyBackdrop* sky = SkyBackdrop::Current.get()) {
+        sky_.Draw(*sky, viewProj_, static_cast<float>(frame_) / 60.0f);
+        ++drawCalls_;
+        glUseProgram(meshProgram_);
+    }
     shadows_.Draw(viewProj_);
     if (shadows_.count() > 0) {
         ++drawCalls_;

@@ -27,8 +27,11 @@ uniform vec3 uCloudShape;  // scale, drift x, drift z
 uniform vec3 uSun;
 out vec4 fragColor;
 
+// An arithmetic hash: llvmpipe runs this per pixel, where a sine would cost several times more.
 float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 float Noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
@@ -38,7 +41,7 @@ float Noise(vec2 p) {
 }
 float Clouds(vec2 p) {
     float sum = 0.0, amp = 0.55;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         sum += Noise(p) * amp;
         p = p * 2.03 + vec2(17.0, 5.0);
         amp *= 0.5;
@@ -103,7 +106,10 @@ void SkyPass::Draw(const SkyBackdrop& sky, const ks::Mat4& viewProj, float secon
     const float drift = seconds * sky.cloudSpeed;
     glUniform3f(uCloudShape_, sky.cloudScale, drift, drift * 0.4f);
     glUniform3f(uSun_, sky.sunDirection.x, sky.sunDirection.y, sky.sunDirection.z);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque scene at the far plane: only the pixels nothing covers run the
+    // shader, which on a software rasteriser is most of its cost saved.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(vao_);

@@ -1,6 +1,6 @@
-// SkyPass: paints the sky behind the scene in one full-screen triangle, before any mesh. Each
-// pixel looks up its own view ray, so the horizon, the clouds and the sun stay put in the world
-// while the camera moves.
+// SkyPass: paints the sky behind the scene in one full-screen triangle at the far plane, after
+// the opaque meshes, so only the pixels they leave uncovered run its shader. Each pixel looks up
+// its own view ray, so the horizon, the clouds and the sun stay put while the camera moves.
 #pragma once
 
 #include "app/window/GlApi.h"
