@@ -18,6 +18,7 @@
 #include "gameflow/GameManager.h"
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
+#include "look/BandPattern.h"
 #include "look/RoomDressing.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
@@ -222,6 +223,7 @@ void BuildForceBar(ks::World& w, GameObject* mode, CandyCutController* c, Needle
     pointer->transform().SetLocalPosition(Vec3(kBarStartX, 0, 0));
     Solid(w, "Marker", pointer, Vec3(0, 0.04f, 0), ks::Shapes::Box(Vec3(0.05f, 0.05f, 0.22f)),
           kPointerColor);
+    bar->AddComponent<BandPattern>();
     WorldLabel(w, "ForceCaption", bar, Vec3(-0.35f, 0, -0.22f), "FORCE", 14);
     n->forceText = WorldLabel(w, "ForceText", bar, Vec3(0.2f, 0, -0.22f), "0", 14);
     bar->SetActive(false);
