@@ -671,8 +671,10 @@ void GlRenderer::DrawWorldLabels(ks::World& world) {
         const int fontWidth = AtlasLineWidth(text->text.c_str());
         const float width = fontWidth >= 0 ? static_cast<float>(fontWidth) * px / kFontPixels
                                            : 0.6f * px * static_cast<float>(text->text.size());
+        // Only the bots' tags give way; the player's and every other label (the force
+        // reading over the candy) always show.
         const ks::GameObject* owner = o.ParentObject();
-        labelLayout_.Add({text, sx, sy, width, px, clip.w, owner && owner->CompareTag("Player")});
+        labelLayout_.Add({text, sx, sy, width, px, clip.w, !owner || !owner->CompareTag("Bot")});
     });
     labelLayout_.Layout(world.time().unscaledDeltaTime());
     for (const LabelLayout::Label& l : labelLayout_.labels()) {

@@ -1,9 +1,9 @@
 // LabelLayout: decides how strongly each world-space label (the contestants' name tags) shows.
 // A tag fades out as its contestant gets far (its text small on screen), and where tags crowd
 // the nearest ones keep their place and the ones they would overlap fade away, so a crowd reads
-// as a few names instead of a pile. The player's own tags always show. The alphas ease towards
-// their targets so a tag never blinks as the crowd moves. Needs no GL: the renderer hands it
-// screen rectangles and draws with the alphas it gives back.
+// as a few names instead of a pile. Favoured labels (the player's tags) always show. The alphas
+// ease towards their targets so a tag never blinks as the crowd moves. Needs no GL: the renderer
+// hands it screen rectangles and draws with the alphas it gives back.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class LabelLayout {
         float x, y;           // centre on the logical screen, pixels
         float width, height;  // on screen, pixels
         float depth;          // distance from the camera; nearer labels win a crowd
-        bool favoured;        // the player's: always shown in full
+        bool favoured;        // always shown in full, and placed before the others
         float alpha = 0;      // out: 0..1
     };
 
