@@ -40,6 +40,7 @@
 #include "modes/light/AdminController.h"
 #include "look/Celebration.h"
 #include "look/LightBanner.h"
+#include "look/SeasonCompletePanel.h"
 #include "look/ShotFeedback.h"
 #include "look/SkyBackdrop.h"
 #include "platform/animation/Animator.h"
@@ -688,6 +689,7 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
     BuildPools(ctx);
     BuildTutorialAndPopups(w, canvas, ui, gm, PopupController());
     BuildWinLose(w, canvas, ui, gm);
+    w.CreateObject("SeasonComplete", canvas)->AddComponent<SeasonCompletePanel>();
     BuildSettings(w, canvas, ctx.soundManager);
     BuildAdsUi(w, canvas, ui);
     BuildServices(ctx, ui, gm);
