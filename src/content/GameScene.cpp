@@ -346,7 +346,7 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
     ui.blackboard = Centered(w, "Blackboard", canvas, Vec2(360, 140), Vec2(0, 740));
     ui.blackboard->AddComponent<ks::Image>()->color = Color(0.1f, 0.2f, 0.12f, 1);
     ui.countdownText =
-        Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "Hello", 72);
+        Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "RACE", 72);
     w.CreateObject("LightBanner", canvas)->AddComponent<LightBanner>();
     w.CreateObject("ShotFeedback", canvas)->AddComponent<ShotFeedback>();
     w.CreateObject("Celebration", canvas)->AddComponent<Celebration>();

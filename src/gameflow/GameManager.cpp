@@ -37,6 +37,19 @@
 
 namespace {
 
+// Between two countdowns the blackboard names the mode it is for.
+const char* BlackboardName(int modeIndex) {
+    switch (static_cast<ModeName>(modeIndex)) {
+        case ModeName::Light:
+            return "RACE";
+        case ModeName::Candy:
+            return "CANDY";
+        case ModeName::Bridge:
+            return "BRIDGE";
+    }
+    return "";
+}
+
 ks::SettingsStore& Store(ks::World& world) {
     return world.Service<ks::SettingsService>().store();
 }
@@ -452,7 +465,7 @@ ks::Routine GameManager::StarCountdownPlayGame(std::function<void()> timeoutCall
 }
 
 void GameManager::ResetBlackboardTime() {
-    SetTextToBlackBoard("Hello");
+    SetTextToBlackBoard(BlackboardName(modeIndex));
     if (starCountdownPlayGameIE) StopRoutine(starCountdownPlayGameIE);
     // The pooled source may have moved on to another effect; stop it only while it still plays
     // the countdown.
