@@ -19,6 +19,7 @@
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
 #include "look/BandPattern.h"
+#include "look/CrackMarks.h"
 #include "look/RoomDressing.h"
 #include "modes/candy/CandyCutController.h"
 #include "modes/candy/Needle.h"
@@ -264,6 +265,7 @@ void BuildFloor(ks::World& w, GameObject* mode) {
 GameObject* BuildMode(ks::World& w, const ks::Ref<PopupAnim>& popup) {
     GameObject* mode = w.CreateObject("Mode1");
     auto* c = mode->AddComponent<CandyCutController>();
+    mode->AddComponent<CrackMarks>();
     c->selectPopupAnim = popup;
     c->spawnCandyPos = kSpawnCandyPos;
     c->followOffsetCandyMode = kFollowOffsetCandyMode;

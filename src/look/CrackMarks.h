@@ -1,0 +1,33 @@
+// CrackMarks: shows the candy's cracks. At each crack a jagged dark line is drawn on the candy
+// where the needle stood, and while one crack is left a warning says so over the candy; both go
+// with the candy when the cut ends. It reads the mode's needle, so it adds nothing to the rules.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace ks {
+class GameObject;
+class Text;
+}  // namespace ks
+class CandyCutController;
+
+class CrackMarks : public ks::Component {
+    KS_COMPONENT(CrackMarks, ks::Component)
+
+  public:
+    float lineLength = 0.35f;  // world units across the candy
+    float pulseHertz = 1.5f;   // the warning's slow pulse (well under three a second)
+
+    ks::Ref<ks::GameObject> warning;
+    ks::Ref<ks::Text> warningText;
+
+    void Awake() override;
+    void LateUpdate() override;
+
+  private:
+    void Mark(CandyCutController& c, int crack);
+
+    int cracks_ = 0;
+    float time_ = 0;
+};
