@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "audiofx/EffectClips.h"
+#include "audiofx/SoundManager.h"
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -130,6 +132,8 @@ void Celebration::Fly(float dt) {
             const int add = last ? pending_ : std::min(perCoin_, pending_);
             pending_ -= add;
             ShowNumber(shown_ + add);
+            if (auto* sound = SoundManager::Instance.get())
+                sound->PlaySingleSoundFx(EffectClips::Coin(), false);
             continue;
         }
         if (!r) continue;

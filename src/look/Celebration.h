@@ -1,7 +1,7 @@
 // Celebration: what a win gives the player to see. A coin counter in the HUD always shows the
 // total; when coins are won, a handful of coins fly from the player up to it and the number counts
-// up as they land. The confetti bursts over the player instead of wherever it was last put. Made
-// under the canvas before the popups, so the popups cover its coins.
+// up as they land, each with a chime. The confetti bursts over the player instead of wherever it
+// was last put. Made under the canvas before the popups, so the popups cover its coins.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audiofx/EffectClips.h"
+#include "audiofx/SoundManager.h"
 #include "characters/PlayerBase.h"
 #include "gameflow/GameManager.h"
 #include "gameflow/SavedKeys.h"
@@ -75,6 +77,8 @@ void ShotFeedback::OnShotFired() {
     GameManager* gm = GameManager::Instance.get();
     if (ks::VirtualCamera* rig = gm ? gm->cmCam.get() : nullptr)
         rig->Punch(punchDistance, punchSeconds);
+    if (auto* sound = SoundManager::Instance.get())
+        sound->PlaySingleSoundFx(EffectClips::Gasp(), false);
 }
 
 void ShotFeedback::OnShotLanded() {

@@ -1,8 +1,8 @@
 // ShotFeedback: makes the player's elimination a moment that is seen. When the shot is fired the
-// game slows for a beat and the camera pushes in; when it lands the view shakes and flashes (with
-// "reduce flashing" on, a border pulses instead of the whole screen). The game manager dims the
-// screen only after this, and the popup comes later still. Made under the canvas before the
-// popups, so its flash never covers one.
+// game slows for a beat, the crowd gasps and the camera pushes in; when it lands the view shakes
+// and flashes (with "reduce flashing" on, a border pulses instead of the whole screen). The game
+// manager dims the screen only after this, and the popup comes later still. Made under the canvas
+// before the popups, so its flash never covers one.
 #pragma once
 
 #include "platform/core/Component.h"
