@@ -1,6 +1,7 @@
 // The OpenGL device of the window host: a lit colour shader for meshes, one batched buffer for
 // particles and trails, one batched textured-quad shader for the UI.
 #include "app/window/GlRenderer.h"
+#include "app/window/CandySprites.h"
 #include "app/window/EmbeddedFont.h"
 #include "app/window/ShaderProgram.h"
 #include "app/window/SpriteIcons.h"
@@ -150,6 +151,19 @@ ks::Vec3 DashOf(const ks::Material* material) {
 
 }  // namespace
 
+namespace {
+
+// The icons and the candies' pictures, packed into the UI atlas together; the candies a little
+// smaller, as their tiles show them.
+std::vector<SpriteBitmap> UiSprites(int iconPixels) {
+    std::vector<SpriteBitmap> sprites = DrawSpriteIcons(iconPixels);
+    for (SpriteBitmap& candy : DrawCandySprites(iconPixels * 3 / 4))
+        sprites.push_back(std::move(candy));
+    return sprites;
+}
+
+}  // namespace
+
 GlRenderer::GlRenderer() {
     CreateResources();
     if (!ok_) return;
@@ -166,7 +180,7 @@ GlRenderer::GlRenderer() {
         if (!font_)
             ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
     }
-    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
+    atlas_.Build(font_, UiSprites(kIconPixels));
 }
 
 GlRenderer::GlRenderer(const std::string& fontFile) {
@@ -178,7 +192,7 @@ GlRenderer::GlRenderer(const std::string& fontFile) {
             ks::Log::Error("text disabled: cannot open the font '" + fontFile +
                            "' (install fonts-dejavu-core): " + TTF_GetError());
     }
-    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
+    atlas_.Build(font_, UiSprites(kIconPixels));
 }
 
 bool GlRenderer::StartText() {

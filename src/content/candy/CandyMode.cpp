@@ -19,6 +19,7 @@
 #include "gameflow/PopupAnim.h"
 #include "gameflow/Tags.h"
 #include "look/BandPattern.h"
+#include "look/CandyTileIcons.h"
 #include "look/CrackMarks.h"
 #include "look/RoomDressing.h"
 #include "modes/candy/CandyCutController.h"
@@ -348,6 +349,7 @@ void RegisterCandyModeTemplate(SceneContext& ctx) {
     ks::Ref<PopupAnim> popup(ctx.selectCandyPopup);
     if (PopupAnim* p = ctx.selectCandyPopup) {
         CandyButtons(ctx.world, p);
+        p->gameObject().AddComponent<CandyTileIcons>();
         auto* dim = p->gameObject().AddComponent<CandyChoiceOverlay>();
         if (ctx.selectCandyOverlay)
             dim->overlay = ctx.selectCandyOverlay->GetComponent<ks::Image>();
