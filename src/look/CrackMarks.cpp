@@ -83,7 +83,8 @@ void CrackMarks::ShowGauge(const CandyCutController* c) {
     if (!root || !fill) return;
     const Needle* needle = c ? c->needle.get() : nullptr;
     const ks::GameObject* bar = c ? c->forceBar.get() : nullptr;
-    const bool show = needle && bar && bar->activeInHierarchy() && needle->forceLimitToBreak > 0;
+    const bool show = needle && bar && bar->activeInHierarchy() && needle->forceLimitToBreak > 0 &&
+                      !needle->isLose;
     if (root->activeSelf() != show) root->SetActive(show);
     if (!show) return;
     const float share = std::clamp(needle->forceValue / needle->forceLimitToBreak, 0.0f, 1.0f);

@@ -24,6 +24,7 @@ constexpr Color kDado{0.42f, 0.25f, 0.18f, 1};
 constexpr Color kPanel{0.58f, 0.36f, 0.26f, 1};
 constexpr Color kWindowLight{0.80f, 0.92f, 1.0f, 1};
 constexpr Color kFrame{0.97f, 0.96f, 0.92f, 1};
+constexpr Color kCeiling{0.96f, 0.93f, 0.86f, 1};
 
 }  // namespace
 
@@ -88,6 +89,8 @@ void RoomDressing::Walls(PaintedMesh& m, PaintedMesh& light) const {
                           {{maxX + 0.25f, 0, midZ}, {0.5f, 0, d}, {-1, 0, 0}, d},
                           {{midX, 0, minZ - 0.25f}, {w + 1, 0, 0.5f}, {0, 0, 1}, w},
                           {{midX, 0, maxZ + 0.25f}, {w + 1, 0, 0.5f}, {0, 0, -1}, w}};
+    // A ceiling, so a camera brought down to the table for the win sees the room, not the sky.
+    m.Box(Vec3(midX, wallHeight + 0.25f, midZ), Vec3(w + 1, 0.5f, d + 1), kCeiling);
     for (const Side& s : sides) {
         const bool alongZ = s.inward.x != 0;
         const Vec3 face = s.centre + s.inward * 0.26f;

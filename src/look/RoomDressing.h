@@ -1,6 +1,6 @@
 // RoomDressing: the room the candy cut is played in, made from code when the mode is created:
-// a plank floor, a rug, a wooden table under the player's tray, and papered walls with a dado
-// rail and windows round the floor. Nothing collides; the scenery draws in two calls.
+// a plank floor, a rug, a wooden table under the player's tray, papered walls with a dado rail
+// and windows round the floor, and a ceiling. Nothing collides; the scenery draws in two calls.
 #pragma once
 
 #include "platform/core/Component.h"
