@@ -348,7 +348,6 @@ void BuildHud(ks::World& w, GameObject* canvas, Ui& ui) {
     ui.countdownText =
         Label(w, "CountdownText", ui.blackboard, Vec2(340, 120), Vec2(0), "RACE", 72);
     w.CreateObject("LightBanner", canvas)->AddComponent<LightBanner>();
-    w.CreateObject("ShotFeedback", canvas)->AddComponent<ShotFeedback>();
     w.CreateObject("Celebration", canvas)->AddComponent<Celebration>();
 }
 
@@ -685,6 +684,8 @@ void BuildGameScene(ks::World& w, const GameLaunch& launch) {
 
     Ui ui;
     BuildHud(w, canvas, ui);
+    w.CreateObject("ShotFeedback", canvas)->AddComponent<ShotFeedback>()->slowMotion =
+        !launch.headless;
     BuildSound(ctx);
     BuildPools(ctx);
     BuildTutorialAndPopups(w, canvas, ui, gm, PopupController());

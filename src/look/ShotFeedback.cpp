@@ -69,7 +69,7 @@ bool ShotFeedback::Calm() {
 void ShotFeedback::OnShotFired() {
     ks::Time& time = world().time();
     // Only from full speed: a paused game (an ad) keeps its pause.
-    if (time.timeScale() == 1 && slowTimeScale > 0 && slowTimeScale < 1) {
+    if (slowMotion && time.timeScale() == 1 && slowTimeScale > 0 && slowTimeScale < 1) {
         time.SetTimeScale(slowTimeScale);
         slowing_ = true;
         slowAge_ = 0;
@@ -138,6 +138,7 @@ void ShotFeedback::LateUpdate() {
 }
 
 KS_REFLECT(ShotFeedback) {
+    t.Field("slowMotion", &ShotFeedback::slowMotion);
     t.Field("slowTimeScale", &ShotFeedback::slowTimeScale);
     t.Field("slowSeconds", &ShotFeedback::slowSeconds);
     t.Field("punchDistance", &ShotFeedback::punchDistance);

@@ -18,6 +18,9 @@ class ShotFeedback : public ks::Component {
     KS_COMPONENT(ShotFeedback, ks::Component)
 
   public:
+    // The slow beat changes the game's clock, so only a host that shows it turns it on: the
+    // headless host keeps its timings exact.
+    bool slowMotion = true;
     float slowTimeScale = 0.3f;
     float slowSeconds = 0.45f;  // real seconds
     float punchDistance = 3.5f;
