@@ -14,7 +14,9 @@ using ks::Samples;
 using ks::Synth;
 using ks::Waveform;
 
-constexpr int kRate = 48000;
+// Half the output rate: the pieces are tones and soft noise, and composing them costs half as much
+// at start-up; the mixer resamples.
+constexpr int kRate = 24000;
 
 float Hz(int midi) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
