@@ -16,6 +16,7 @@
 #include "content/ragdoll/RagdollRace.h"
 #include "content/ragdoll/RagdollRaceLoader.h"
 #include "gameflow/GameManager.h"
+#include "look/ShotFeedback.h"
 #include "platform/assets/AssetRegistry.h"
 #include "platform/assets/SceneBuild.h"
 #include "platform/assets/SceneReader.h"
@@ -99,6 +100,9 @@ void ApplyLaunch(ks::World& w, const GameLaunch& launch) {
         ads->adsUnitInfo = unit;
     }
     if (auto* aab = Find<SwitchAabTest>(w, "World/Analytics")) aab->isTestGame = launch.testBuild;
+    // The slow beat of a shot is for the eye: the headless host's clock stays exact.
+    if (auto* shot = Find<ShotFeedback>(w, "Canvas/ShotFeedback"); shot && launch.headless)
+        shot->slowMotion = false;
     if (launch.dev) AddDevelopTools(w, launch);
     if (launch.dev || launch.ragdollRace) AddRagdollRace(w, launch);
     if (launch.playByPlay) {

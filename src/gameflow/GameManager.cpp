@@ -38,6 +38,19 @@
 
 namespace {
 
+// Between two countdowns the blackboard names the mode it is for.
+const char* BlackboardName(int modeIndex) {
+    switch (static_cast<ModeName>(modeIndex)) {
+        case ModeName::Light:
+            return "RACE";
+        case ModeName::Candy:
+            return "CANDY";
+        case ModeName::Bridge:
+            return "BRIDGE";
+    }
+    return "";
+}
+
 ks::SettingsStore& Store(ks::World& world) {
     return world.Service<ks::SettingsService>().store();
 }
@@ -251,12 +264,27 @@ void GameManager::ShowLose() {
 }
 
 ks::Routine GameManager::DelayShowLose() {
-    SetObjectActive(winloseParent, true);
+    // The overlay takes the taps at once but stays clear for a moment, so the elimination is
+    // seen before the screen dims under the popup.
+    if (auto* overlay = winloseParent.get()) {
+        overlay->gameObject().SetActive(true);
+        ks::Color c = winloseParentColor;
+        c.a = 0;
+        overlay->color = c;
+    }
     SetActive(blackboard, false);
     SetObjectActive(seasonText, false);
+    StartRoutine(DimLoseOverlay());
     co_await ks::Wait::Seconds(delayShowLose);
+    if (auto* overlay = winloseParent.get()) overlay->color = winloseParentColor;
     ResetReferee(adminController);
     SetActive(losePopup, true);
+}
+
+ks::Routine GameManager::DimLoseOverlay() {
+    co_await ks::Wait::Seconds(loseDimDelay);
+    if (!isGameOver) co_return;
+    if (auto* overlay = winloseParent.get()) overlay->color = winloseParentColor;
 }
 
 void GameManager::NextMatch() {
@@ -438,7 +466,7 @@ ks::Routine GameManager::StarCountdownPlayGame(std::function<void()> timeoutCall
 }
 
 void GameManager::ResetBlackboardTime() {
-    SetTextToBlackBoard("Hello");
+    SetTextToBlackBoard(BlackboardName(modeIndex));
     if (starCountdownPlayGameIE) StopRoutine(starCountdownPlayGameIE);
     // The pooled source may have moved on to another effect; stop it only while it still plays
     // the countdown.
@@ -522,6 +550,7 @@ KS_REFLECT(GameManager) {
     t.Field("confettiPs", &GM::confettiPs);
     t.Field("delayShowWin", &GM::delayShowWin);
     t.Field("delayShowLose", &GM::delayShowLose);
+    t.Field("loseDimDelay", &GM::loseDimDelay);
     t.Field("isWin", &GM::isWin);
     t.Field("isGameOver", &GM::isGameOver);
     t.ReadOnly("_OnStartMove", &GM::_OnStartMove);

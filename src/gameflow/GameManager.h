@@ -44,6 +44,7 @@ class GameManager : public ks::Component {
     ks::Ref<ks::ParticleSystem> confettiPs;
     float delayShowWin = 0;
     float delayShowLose = 0;
+    float loseDimDelay = 0;  // of delayShowLose, before the screen dims
     bool isWin = false;
     bool isGameOver = false;
     std::function<void(void*)> _OnStartMove;
@@ -94,6 +95,7 @@ class GameManager : public ks::Component {
     ks::Routine DelayShowWin();
     void ShowLose();
     ks::Routine DelayShowLose();
+    ks::Routine DimLoseOverlay();
     void NextMatch();
     void Replay();
     void SkipLevel();

@@ -242,7 +242,7 @@ TEST_F(GameFlowTest, CountdownFromThreeTicksDownAndCallsBackAfterFourSeconds) {
     EXPECT_EQ(gm->timeRemaining, -1);
 }
 
-TEST_F(GameFlowTest, ResetMidwayShowsHelloAndNeverCallsBack) {
+TEST_F(GameFlowTest, ResetMidwayShowsTheModesNameAndNeverCallsBack) {
     Load();
     int called = 0;
     gm->timeRemaining = 60;
@@ -252,11 +252,11 @@ TEST_F(GameFlowTest, ResetMidwayShowsHelloAndNeverCallsBack) {
     ASSERT_NE(gm->countdownAudio.get(), nullptr);  // the ten-second sound started
     auto* audio = gm->countdownAudio.get();
     gm->ResetBlackboardTime();
-    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_EQ(gm->countdownUiText->text, "RACE");
     EXPECT_FALSE(audio->isPlaying());
     tw.Seconds(15);
     EXPECT_EQ(called, 0);
-    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_EQ(gm->countdownUiText->text, "RACE");
 }
 
 // A second start while the clock runs replaces it: the old routine would otherwise tick on at
@@ -273,7 +273,7 @@ TEST_F(GameFlowTest, ASecondCountdownStartReplacesTheRunningOne) {
     EXPECT_EQ(gm->countdownUiText->text, "00:20");  // one tick a second, not two
     gm->ResetBlackboardTime();
     tw.Seconds(40);
-    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_EQ(gm->countdownUiText->text, "RACE");
     EXPECT_EQ(first + second, 0);
 }
 

@@ -105,11 +105,11 @@ TEST_F(SceneTest, CountdownFromZeroShowsZeroAndFromMinusOneCallsBackAtOnce) {
     EXPECT_EQ(called, 1);
     EXPECT_EQ(gm->timeRemaining, -1);
 
-    gm->ResetBlackboardTime();  // shows "Hello"
+    gm->ResetBlackboardTime();  // shows the mode's name
     gm->timeRemaining = -1;
     gm->CountdownPlayGame([&] { ++called; });
     EXPECT_EQ(called, 2);
-    EXPECT_EQ(gm->countdownUiText->text, "Hello");
+    EXPECT_EQ(gm->countdownUiText->text, "RACE");
 }
 
 TEST(WinSMTest, DancesAreDrawnFromOneToFiveAndReachBothEnds) {

@@ -1,7 +1,9 @@
 // The OpenGL device of the window host: a lit colour shader for meshes, one batched buffer for
 // particles and trails, one batched textured-quad shader for the UI.
 #include "app/window/GlRenderer.h"
+#include "app/window/CandySprites.h"
 #include "app/window/EmbeddedFont.h"
+#include "app/window/ShaderProgram.h"
 #include "app/window/SpriteIcons.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "look/SkyBackdrop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
@@ -126,44 +129,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
-    const char* sources[2] = {"#version 330 core\n", body};
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 2, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        ks::Log::Error(std::string("shader does not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        ks::Log::Error(std::string("shader program does not link: ") + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 // The engine's projection is left-handed with depth 0..1; OpenGL clips depth to -1..1.
 const ks::Mat4 kDepthToGl = [] {
     ks::Mat4 m(1.0f);
@@ -187,6 +152,19 @@ ks::Vec3 DashOf(const ks::Material* material) {
 
 }  // namespace
 
+namespace {
+
+// The icons and the candies' pictures, packed into the UI atlas together; the candies a little
+// smaller, as their tiles show them.
+std::vector<SpriteBitmap> UiSprites(int iconPixels) {
+    std::vector<SpriteBitmap> sprites = DrawSpriteIcons(iconPixels);
+    for (SpriteBitmap& candy : DrawCandySprites(iconPixels * 3 / 4))
+        sprites.push_back(std::move(candy));
+    return sprites;
+}
+
+}  // namespace
+
 GlRenderer::GlRenderer() {
     CreateResources();
     if (!ok_) return;
@@ -203,7 +181,7 @@ GlRenderer::GlRenderer() {
         if (!font_)
             ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
     }
-    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
+    atlas_.Build(font_, UiSprites(kIconPixels));
 }
 
 GlRenderer::GlRenderer(const std::string& fontFile) {
@@ -215,7 +193,7 @@ GlRenderer::GlRenderer(const std::string& fontFile) {
             ks::Log::Error("text disabled: cannot open the font '" + fontFile +
                            "' (install fonts-dejavu-core): " + TTF_GetError());
     }
-    atlas_.Build(font_, DrawSpriteIcons(kIconPixels));
+    atlas_.Build(font_, UiSprites(kIconPixels));
 }
 
 bool GlRenderer::StartText() {
@@ -225,8 +203,8 @@ bool GlRenderer::StartText() {
 }
 
 void GlRenderer::CreateResources() {
-    meshProgram_ = Link(kMeshVs, kMeshFs);
-    uiProgram_ = Link(kUiVs, kUiFs);
+    meshProgram_ = LinkProgram(kMeshVs, kMeshFs);
+    uiProgram_ = LinkProgram(kUiVs, kUiFs);
     if (!meshProgram_ || !uiProgram_) return;
     uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
     uLit_ = glGetUniformLocation(meshProgram_, "uLit");
@@ -251,6 +229,9 @@ void GlRenderer::CreateResources() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     fxVertices_.reserve(4096);
     uiVertices_.reserve(4096);
+    // The sky and the shadows are dressing: the scene still draws without them.
+    if (!sky_.Create()) ks::Log::Warning("the sky is not drawn: its shader does not build");
+    if (!shadows_.Create()) ks::Log::Warning("no shadows: their shader does not build");
     ok_ = true;
 }
 
@@ -324,6 +305,7 @@ void GlRenderer::Collect(ks::GameObject& object) {
                       DashOf(material)};
         if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
         if (!item.mesh) continue;
+        if (body) shadows_.Add(**mesh, item.model);
         const ks::Vec3 centre(item.model[3]);
         item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
         (transparent ? transparent_ : opaque_).push_back(item);
@@ -346,6 +328,10 @@ void GlRenderer::CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model)
                                   : pixels >= kTinyPixels ? ks::BodyDetail::Far
                                                           : ks::BodyDetail::Tiny;
     const ks::BoneMatrices& bones = body.Bones();
+    // The shadow follows the hips, so a body lying where it fell keeps its shadow under it.
+    constexpr float kShadowRadius = 0.3f;
+    const ks::Vec3 hips(model * bones[static_cast<size_t>(ks::HumanBone::Pelvis)][3]);
+    shadows_.AddPerson(hips, model[3].y, kShadowRadius * scale);
     for (const ks::BodyPiece& piece : body.pieces()) {
         const std::shared_ptr<ks::Mesh>& mesh = piece.MeshPtrAt(detail);
         if (!mesh) continue;
@@ -436,6 +422,7 @@ void GlRenderer::DrawScene(ks::World& world) {
 
     opaque_.clear();
     transparent_.clear();
+    shadows_.Clear();
     world.ForEachObject([this](ks::GameObject& o) { Collect(o); });
 
     glUseProgram(meshProgram_);
@@ -448,6 +435,16 @@ void GlRenderer::DrawScene(ks::World& world) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     DrawItems(opaque_, false);
+    if (const SkyBackdrop* sky = SkyBackdrop::Current.get()) {
+        sky_.Draw(*sky, viewProj_, static_cast<float>(frame_) / 60.0f);
+        ++drawCalls_;
+        glUseProgram(meshProgram_);
+    }
+    shadows_.Draw(viewProj_);
+    if (shadows_.count() > 0) {
+        ++drawCalls_;
+        glUseProgram(meshProgram_);
+    }
 
     // Farthest first, so nearer glass blends over what lies behind it.
     std::sort(transparent_.begin(), transparent_.end(),
@@ -524,6 +521,8 @@ void GlRenderer::DrawFx(ks::World& world) {
 
 void GlRenderer::PurgeUnused() {
     meshes_->Purge(frame_, 600);
+    shadows_.Purge();
+    labelLayout_.Purge();
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUsed > 600) {
             glDeleteTextures(1, &it->second.texture);
@@ -722,6 +721,7 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
 
 void GlRenderer::DrawWorldLabels(ks::World& world) {
     if (!haveCamera_) return;
+    labelLayout_.Begin();
     world.ForEachObject([this](ks::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* text = o.GetComponent<ks::Text>();
@@ -733,8 +733,22 @@ void GlRenderer::DrawWorldLabels(ks::World& world) {
         // fontSize is hundredths of a world unit; its height on screen shrinks with distance.
         const float worldHeight = text->fontSize * 0.01f;
         const float px = worldHeight / (2.0f * clip.w * cameraTanHalfFov_) * screenHeight_;
-        UiText(text, text->text.c_str(), sx, sx, sy, px, text->color, 1);
+        const int fontWidth = AtlasLineWidth(text->text.c_str());
+        const float width = fontWidth >= 0 ? static_cast<float>(fontWidth) * px / kFontPixels
+                                           : 0.6f * px * static_cast<float>(text->text.size());
+        // Only the bots' tags give way; the player's and every other label (the force
+        // reading over the candy) always show.
+        const ks::GameObject* owner = o.ParentObject();
+        labelLayout_.Add({text, sx, sy, width, px, clip.w, !owner || !owner->CompareTag("Bot")});
     });
+    labelLayout_.Layout(world.time().unscaledDeltaTime());
+    for (const LabelLayout::Label& l : labelLayout_.labels()) {
+        if (l.alpha <= 0.01f) continue;
+        const auto* text = static_cast<const ks::Text*>(l.key);
+        ks::Color c = text->color;
+        c.a *= l.alpha;
+        UiText(text, text->text.c_str(), l.x, l.x, l.y, l.height, c, 1);
+    }
 }
 
 void GlRenderer::DrawOverlays(ks::World& world) {

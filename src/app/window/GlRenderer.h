@@ -10,11 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/BlobShadows.h"
 #include "app/window/CrowdLods.h"
 #include "app/window/GlApi.h"
 #include "app/window/GlyphAtlas.h"
 #include "app/window/GpuMeshCache.h"
+#include "app/window/LabelLayout.h"
 #include "app/window/Overlays.h"
+#include "app/window/SkyPass.h"
 #include "platform/core/Math.h"
 #include "platform/render/RenderDevice.h"
 
@@ -124,6 +127,9 @@ class GlRenderer final : public ks::RenderDevice {
     GLuint instanceVbo_ = 0;
     std::unique_ptr<GpuMeshCache> meshes_;
     CrowdLods lods_;
+    SkyPass sky_;
+    BlobShadows shadows_;
+    LabelLayout labelLayout_;
     std::vector<MeshInstance> instances_;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTexture_ = 0;

@@ -235,13 +235,67 @@ SpriteBitmap Pause(int size) {
     return p.Finish("Pause");
 }
 
+// A raised open hand, palm out: stop (the red light).
+SpriteBitmap Hand(int size) {
+    Painter p(size);
+    Plate(p);
+    p.Fill(
+        [](P q) {
+            float d = RoundBox(q, P(0.5f, 0.60f), P(0.17f, 0.15f), 0.07f);
+            const float fingers[4][2] = {
+                {0.37f, 0.30f}, {0.46f, 0.24f}, {0.55f, 0.25f}, {0.64f, 0.31f}};
+            for (const auto& f : fingers)
+                d = std::min(d, Segment(q, P(f[0], 0.55f), P(f[0], f[1]), 0.045f));
+            return std::min(d, Segment(q, P(0.34f, 0.66f), P(0.22f, 0.50f), 0.05f));
+        },
+        kInk);
+    return p.Finish("Hand");
+}
+
+// A figure in mid-stride: go (the green light).
+SpriteBitmap Runner(int size) {
+    Painter p(size);
+    Plate(p);
+    p.Fill(
+        [](P q) {
+            float d = Circle(q, P(0.58f, 0.22f), 0.075f);
+            d = std::min(d, Segment(q, P(0.55f, 0.33f), P(0.47f, 0.55f), 0.05f));   // body
+            d = std::min(d, Segment(q, P(0.54f, 0.36f), P(0.68f, 0.46f), 0.035f));  // front arm
+            d = std::min(d, Segment(q, P(0.68f, 0.46f), P(0.74f, 0.36f), 0.035f));
+            d = std::min(d, Segment(q, P(0.54f, 0.36f), P(0.38f, 0.42f), 0.035f));  // back arm
+            d = std::min(d, Segment(q, P(0.38f, 0.42f), P(0.31f, 0.34f), 0.035f));
+            d = std::min(d, Segment(q, P(0.47f, 0.55f), P(0.62f, 0.66f), 0.04f));  // front leg
+            d = std::min(d, Segment(q, P(0.62f, 0.66f), P(0.60f, 0.82f), 0.04f));
+            d = std::min(d, Segment(q, P(0.47f, 0.55f), P(0.38f, 0.70f), 0.04f));  // back leg
+            return std::min(d, Segment(q, P(0.38f, 0.70f), P(0.24f, 0.74f), 0.04f));
+        },
+        kInk);
+    return p.Finish("Runner");
+}
+
+// A gold coin with a raised rim and a star: the coin counter and the coins flying to it. No
+// plate: it flies over the scene on its own.
+SpriteBitmap Coin(int size) {
+    Painter p(size);
+    p.Fill([](P q) { return Circle(q, P(0.5f), 0.44f); }, {0.78f, 0.52f, 0.10f, 1});
+    p.Fill([](P q) { return Circle(q, P(0.5f), 0.36f); }, {1.0f, 0.80f, 0.22f, 1});
+    std::vector<P> star;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -1.5708f + 0.6283f * static_cast<float>(i);
+        const float r = i % 2 ? 0.10f : 0.24f;
+        star.emplace_back(0.5f + r * std::cos(a), 0.5f + r * std::sin(a));
+    }
+    p.Fill([&star](P q) { return Polygon(q, star); }, {0.86f, 0.60f, 0.12f, 1});
+    return p.Finish("Coin");
+}
+
 }  // namespace
 
 std::vector<SpriteBitmap> DrawSpriteIcons(int pixels) {
     pixels = std::max(pixels, 16);
     std::vector<SpriteBitmap> icons;
-    for (auto draw :
-         {SoundOn, SoundOff, VibrateOn, VibrateOff, DevelopMode, Check, Settings, Pause})
+    for (auto draw : {SoundOn, SoundOff, VibrateOn, VibrateOff, DevelopMode, Check, Settings, Pause,
+                      Hand, Runner, Coin})
         icons.push_back(draw(pixels));
     return icons;
 }

@@ -288,6 +288,9 @@ ks::Vec3 CandyCutController::NextPointerPosition(ks::Vec3 at, ks::Vec3 startPos)
 // ---- the win presentation --------------------------------------------------------------------
 
 void CandyCutController::SettingWin(ks::Vec3 candyPosWin, ks::Vec3 candyAngleWin, float duration) {
+    // The close-up is the candy's: the bar and the hint would fill the screen in front of it.
+    if (ks::GameObject* bar = forceBar.get()) bar->SetActive(false);
+    if (ks::GameObject* hint = tutorialObj.get()) hint->SetActive(false);
     Candy* c = candy.get();
     ks::GameObject* body = c ? c->core.get() : nullptr;
     if (!body) return;

@@ -77,8 +77,29 @@ void AudioMixer::Mix(size_t frames) {
     walking_ = false;
     if (dirty_) Compact();
     const float master = std::isfinite(masterVolume) ? std::clamp(masterVolume, 0.0f, 1.0f) : 1;
-    for (size_t i = 0; i < frames * 2; ++i)
-        buffer_[i] = std::clamp(buffer_[i] * master, -1.0f, 1.0f);
+    Limit(frames, master);
+}
+
+// A peak limiter with an instant attack: the gain drops at once to what keeps the frame under the
+// ceiling and recovers smoothly, so the sum never clips and a burst does not crackle.
+void AudioMixer::Limit(size_t frames, float master) {
+    const float rate = static_cast<float>(std::max(output_->sampleRate(), 1));
+    const float release = std::max(limiterReleaseSeconds, 0.001f) * rate;
+    const float recover = 1.0f - std::exp(-1.0f / release);
+    float gain = std::isfinite(limiterGain_) ? limiterGain_ : 1.0f;
+    for (size_t f = 0; f < frames; ++f) {
+        float& l = buffer_[2 * f];
+        float& r = buffer_[2 * f + 1];
+        if (!std::isfinite(l)) l = 0;
+        if (!std::isfinite(r)) r = 0;
+        l *= master, r *= master;
+        gain += (1.0f - gain) * recover;
+        const float peak = std::max(std::abs(l), std::abs(r));
+        if (peak * gain > kLimiterCeiling) gain = kLimiterCeiling / peak;
+        l = std::clamp(l * gain, -kLimiterCeiling, kLimiterCeiling);
+        r = std::clamp(r * gain, -kLimiterCeiling, kLimiterCeiling);
+    }
+    limiterGain_ = gain;
 }
 
 size_t AudioMixer::playingCount() const {

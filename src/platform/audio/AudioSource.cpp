@@ -18,6 +18,7 @@ KS_REFLECT(AudioSource) {
     t.Field("loop", &AudioSource::loop);
     t.Field("playOnAwake", &AudioSource::playOnAwake);
     t.Property("pitch", &AudioSource::GetPitch, &AudioSource::SetPitch);
+    t.Field("duck", &AudioSource::duck);
     t.Property("isPlaying", &AudioSource::isPlaying);
     t.Property("time", &AudioSource::time, &AudioSource::SetTime);
     t.Method("Play", &AudioSource::Play);
@@ -32,7 +33,8 @@ AudioSource::AudioSource(const AudioSource& other)
       volume(other.volume),
       loop(other.loop),
       playOnAwake(other.playOnAwake),
-      pitch(other.pitch) {}
+      pitch(other.pitch),
+      duck(other.duck) {}
 
 void AudioSource::Play() {
     if (!clip) {
@@ -128,7 +130,8 @@ void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
 }
 
 void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
-    const float gain = std::clamp(volume, 0.0f, 1.0f);
+    const float gain =
+        std::clamp(volume, 0.0f, 1.0f) * (std::isfinite(duck) ? std::clamp(duck, 0.0f, 1.0f) : 1);
     Walk(frames, outputRate, [&](size_t f, size_t count) {
         // Linear interpolation between neighbouring frames; a loop reads across its seam.
         const auto i = static_cast<size_t>(position_);

@@ -21,6 +21,9 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;  // plays each time it is enabled
     float pitch = 1;           // playback rate; 0 or less is refused
+    // A second gain on top of the volume, for a moment's ducking (music under a cue) that
+    // leaves the volume the player chose alone; 0..1.
+    float duck = 1;
 
     // From the start of the clip; a source without a clip warns and stays silent.
     void Play();

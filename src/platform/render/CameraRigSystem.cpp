@@ -31,10 +31,13 @@ VirtualCamera* CameraRigSystem::LiveRig() const {
     return live;
 }
 
-void CameraRigSystem::OnAfterLateUpdate(World&) {
+void CameraRigSystem::OnAfterLateUpdate(World& world) {
     Camera* camera = MainCamera();
     VirtualCamera* rig = LiveRig();
-    if (camera && rig) rig->Apply(*camera);
+    if (!camera || !rig) return;
+    // Real time: the camera keeps its own pace through a slow-motion beat or a pause.
+    rig->Step(world.time().unscaledDeltaTime());
+    rig->Apply(*camera);
 }
 
 void CameraRigSystem::Register(Camera* camera) {

@@ -66,7 +66,8 @@ TEST(CandyAttemptOver, TapsLeaveThePointerAloneAndNoCandyControlStandsOverThePop
         ks::GameObject* popup = end.lost ? s.gm->losePopup.get() : s.gm->winPopup.get();
         ASSERT_TRUE(popup->activeInHierarchy());
         EXPECT_FALSE(s.c->tutorialObj->activeInHierarchy()) << "the hint is gone at the end";
-        EXPECT_EQ(s.c->forceBar->activeSelf(), !end.lost) << "the bar stays only after a win";
+        // Lost, it goes with the attempt; won, it leaves the candy's close-up to the candy.
+        EXPECT_FALSE(s.c->forceBar->activeSelf()) << "the bar is gone at the end";
         // The bar is drawn in the world, under every canvas; the hint's canvas is under the
         // popup's.
         EXPECT_EQ(s.c->forceBar->GetComponentInChildren<ks::Canvas>(), nullptr);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioOutput.h"
+#include "platform/audio/Synth.h"
 #include "support/TestWorld.h"
 
 namespace ks {
@@ -45,13 +48,56 @@ TEST_P(MixerSumTest, SumsWithVolumeAndClamps) {
     for (size_t i = 0; i < 200; ++i) ASSERT_NEAR(mixer.lastMix()[i], GetParam().expected, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, MixerSumTest,
-                         ::testing::Values(SumCase{{0.3f, 0.4f}, {1, 1}, 0.7f},
-                                           SumCase{{0.6f}, {0.5f}, 0.3f},
-                                           SumCase{{0.8f, 0.8f}, {1, 1}, 1.0f},
-                                           SumCase{{-0.9f, -0.9f}, {1, 1}, -1.0f},
-                                           SumCase{{0.5f, 0.5f}, {2.0f, 0}, 0.5f},  // clamped
-                                           SumCase{{}, {}, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MixerSumTest,
+    ::testing::Values(SumCase{{0.3f, 0.4f}, {1, 1}, 0.7f}, SumCase{{0.6f}, {0.5f}, 0.3f},
+                      // Too loud: held at the limiter's ceiling.
+                      SumCase{{0.8f, 0.8f}, {1, 1}, AudioMixer::kLimiterCeiling},
+                      SumCase{{-0.9f, -0.9f}, {1, 1}, -AudioMixer::kLimiterCeiling},
+                      SumCase{{0.5f, 0.5f}, {2.0f, 0}, 0.5f},  // clamped
+                      SumCase{{}, {}, 0.0f}));
+
+// A volley: twenty shots a few milliseconds apart, each a loud noise burst as the game's shot is.
+// Summed they reach several times full scale; the limiter keeps every sample under its ceiling,
+// still loud, and gives the level back once the volley is over.
+TEST(AudioMixerTest, AVolleyOfShotsNeverClips) {
+    test::TestWorld tw;
+    Synth noise(48000, 7);
+    const Envelope pluck{0.002f, 0.1f, 0.3f, 0.1f};
+    std::vector<std::shared_ptr<AudioClip>> shots;
+    for (int i = 0; i < 20; ++i) {
+        Samples burst = noise.Silence(0.004f * static_cast<float>(i));
+        Synth::Append(burst, noise.Noise(0.25f, 0.6f, pluck, 0.2f));
+        shots.push_back(noise.MakeClip("Shoot", std::move(burst)));
+    }
+    float rawPeak = 0;  // what a plain sum would reach
+    for (size_t f = 0; f < 48000 / 2; ++f) {
+        float sum = 0;
+        for (const auto& clip : shots)
+            if (f < clip->samples.size()) sum += clip->samples[f];
+        rawPeak = std::max(rawPeak, std::abs(sum));
+    }
+    ASSERT_GT(rawPeak, 2.0f) << "the volley must be loud enough to clip unlimited";
+    for (const auto& clip : shots) Source(tw, clip, 1)->Play();
+    auto& mixer = tw->Service<AudioMixer>();
+    float peak = 0;
+    size_t atCeiling = 0;
+    for (int block = 0; block < 30; ++block) {  // half a second in blocks of 800 frames
+        mixer.Mix(800);
+        for (size_t i = 0; i < 1600; ++i) {
+            const float v = std::abs(mixer.lastMix()[i]);
+            peak = std::max(peak, v);
+            if (v >= AudioMixer::kLimiterCeiling - 1e-6f) ++atCeiling;
+        }
+    }
+    EXPECT_LE(peak, AudioMixer::kLimiterCeiling);
+    EXPECT_GT(peak, 0.6f) << "the volley is still loud";
+    // Turning the gain down keeps the shape of the sound: few samples sit flat on the ceiling.
+    EXPECT_LT(atCeiling, 400u);
+    // A second of silence after the volley: the gain comes back for the next sound.
+    for (int block = 0; block < 60; ++block) mixer.Mix(800);
+    EXPECT_GT(mixer.limiterGain(), 0.99f);
+}
 
 TEST(AudioMixerTest, StereoClipKeepsItsSides) {
     test::TestWorld tw;
