@@ -28,15 +28,28 @@ struct FadeCase {
 
 TEST(LabelLayoutTest, TagsFadeWithTheirSizeOnScreen) {
     LabelLayout layout;
-    const std::vector<FadeCase> cases = {{40, 1}, {26, 1}, {20, 0.5f}, {14, 0}, {6, 0}};
+    const std::vector<FadeCase> cases = {{40, 1}, {26, 1},     {20, 0.5f}, {14, 0}, {6, 0},
+                                         {90, 1}, {115, 0.5f}, {140, 0},   {400, 0}};
     layout.Begin();
     for (size_t i = 0; i < cases.size(); ++i)
         layout.Add(
-            Tag(static_cast<int>(i), 200.0f * static_cast<float>(i), 0, cases[i].height, 10));
+            Tag(static_cast<int>(i), 2000.0f * static_cast<float>(i), 0, cases[i].height, 10));
     layout.Layout(0);
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_NEAR(AlphaOf(layout, static_cast<int>(i)), cases[i].alpha, 1e-4f)
             << "a tag " << cases[i].height << " pixels tall";
+}
+
+TEST(LabelLayoutTest, EvenThePlayersTagGivesWayWhenTheCameraIsAtItsFace) {
+    LabelLayout layout;
+    layout.Begin();
+    layout.Add(Tag(0, 100, 100, 60, 2, true));   // close, still legible
+    layout.Add(Tag(1, 500, 100, 115, 1, true));  // half gone
+    layout.Add(Tag(2, 900, 100, 300, 0.5f, true));
+    layout.Layout(0);
+    EXPECT_FLOAT_EQ(AlphaOf(layout, 0), 1);
+    EXPECT_NEAR(AlphaOf(layout, 1), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(AlphaOf(layout, 2), 0) << "a tag filling the screen is not drawn";
 }
 
 TEST(LabelLayoutTest, ACrowdKeepsItsNearestTagsAndThePlayers) {

@@ -20,11 +20,13 @@ void LabelLayout::Layout(float seconds) {
     kept_.clear();
     const float span = std::max(fullPixels - hiddenPixels, 0.01f);
     const float step = seconds > 0 ? 1 - std::exp(-fadeRate * seconds) : 1;
+    const float nearSpan = std::max(gonePixels - nearPixels, 0.01f);
     for (uint32_t index : order_) {
         Label& l = labels_[index];
-        float target = 1;
-        if (!l.favoured) {
-            target = std::clamp((l.height - hiddenPixels) / span, 0.0f, 1.0f);
+        const float nearFade = std::clamp((gonePixels - l.height) / nearSpan, 0.0f, 1.0f);
+        float target = nearFade;
+        if (!l.favoured && target > 0) {
+            target = std::min(target, std::clamp((l.height - hiddenPixels) / span, 0.0f, 1.0f));
             if (target > 0) {
                 bool crowded = static_cast<int>(kept_.size()) >= maxShown;
                 for (size_t k = 0; k < kept_.size() && !crowded; ++k)
@@ -37,7 +39,7 @@ void LabelLayout::Layout(float seconds) {
         if (!m.seen && seconds <= 0) m.alpha = target;
         m.alpha += (target - m.alpha) * step;
         m.seen = true;
-        l.alpha = l.favoured ? 1 : m.alpha;
+        l.alpha = l.favoured ? nearFade : m.alpha;
     }
 }
 

@@ -1,7 +1,8 @@
 // LabelLayout: decides how strongly each world-space label (the contestants' name tags) shows.
 // A tag fades out as its contestant gets far (its text small on screen), and where tags crowd
 // the nearest ones keep their place and the ones they would overlap fade away, so a crowd reads
-// as a few names instead of a pile. Favoured labels (the player's tags) always show. The alphas
+// as a few names instead of a pile. Favoured labels (the player's tags) always show, unless the
+// camera is so close that the text would fill the screen (the candy's close-up). The alphas
 // ease towards their targets so a tag never blinks as the crowd moves. Needs no GL: the renderer
 // hands it screen rectangles and draws with the alphas it gives back.
 #pragma once
@@ -24,6 +25,10 @@ class LabelLayout {
     // Below this text height a label is gone, above `fullPixels` it is whole.
     float hiddenPixels = 14;
     float fullPixels = 26;
+    // Above `nearPixels` a label fades again, every label alike, and above `gonePixels` it is
+    // gone: a tag next to the camera would be a wall of text over the scene.
+    float nearPixels = 90;
+    float gonePixels = 140;
     // At most this many labels are laid out in full; the rest fade (a crowd is never legible).
     int maxShown = 40;
     // How much of the target the alpha covers per second.
