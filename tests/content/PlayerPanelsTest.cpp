@@ -31,6 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WindowState.h"
+#include "services/AdsManager.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -191,6 +192,22 @@ TEST_F(PlayerPanels, ThePausePanelHoldsTheClockAndGivesBackTheLatestSpeed) {
     EXPECT_TRUE(pause->isOpen) << "a lost focus leaves the game running";
     Click("Canvas/PausePanel/QuitButton");
     EXPECT_TRUE(w().Service<ks::WindowState>().quitRequested);
+}
+
+// Paused while an advert's wait held the clock at 0, then reloaded: whichever of the two is
+// destroyed last, the new scene runs.
+TEST_F(PlayerPanels, AReloadWhilePausedOverAnAdvertsWaitLeavesTheClockRunning) {
+    Run(/*dev=*/true);
+    AdsManager* ads = AdsManager::Instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->ActiveRequestingAdsBanner();
+    ASSERT_EQ(w().time().timeScale(), 0);
+    PressKey(ks::Key::Escape);
+    ASSERT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen);
+    PressKey(ks::Key::Q);
+    tw_->Frames(2);
+    ASSERT_NE(AdsManager::Instance.get(), ads) << "the scene was not reloaded";
+    EXPECT_EQ(w().time().timeScale(), 1);
 }
 
 TEST_F(PlayerPanels, RestartPutsTheModeBackBehindItsTutorial) {
