@@ -198,15 +198,18 @@ TEST_F(PlayerPanels, ThePausePanelHoldsTheClockAndGivesBackTheLatestSpeed) {
 // destroyed last, the new scene runs.
 TEST_F(PlayerPanels, AReloadWhilePausedOverAnAdvertsWaitLeavesTheClockRunning) {
     Run(/*dev=*/true);
-    AdsManager* ads = AdsManager::Instance.get();
-    ASSERT_NE(ads, nullptr);
+    const ks::Ref<AdsManager> ads = AdsManager::Instance;
+    ASSERT_TRUE(ads);
     ads->ActiveRequestingAdsBanner();
     ASSERT_EQ(w().time().timeScale(), 0);
     PressKey(ks::Key::Escape);
     ASSERT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen);
     PressKey(ks::Key::Q);
     tw_->Frames(2);
-    ASSERT_NE(AdsManager::Instance.get(), ads) << "the scene was not reloaded";
+    // A weak reference to the old manager: empty once the reload destroyed it, whatever
+    // address the new one got.
+    ASSERT_FALSE(ads) << "the scene was not reloaded";
+    ASSERT_TRUE(AdsManager::Instance);
     EXPECT_EQ(w().time().timeScale(), 1);
 }
 
