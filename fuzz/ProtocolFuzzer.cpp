@@ -52,16 +52,18 @@ bool Prepare(std::string_view line, long long& framesLeft, std::string& out) {
         if (request.contains("frames") && request["frames"].is_number()) {
             const double asked = request["frames"].get<double>();
             if (asked > static_cast<double>(framesLeft)) request["frames"] = framesLeft;
+            // Compared as doubles: an asked count beyond long long's range is no fault of the game.
             if (asked > 0)
-                framesLeft -= std::min<long long>(framesLeft, static_cast<long long>(asked));
+                framesLeft -=
+                    static_cast<long long>(std::min(asked, static_cast<double>(framesLeft)));
         }
         if (request.contains("seconds") && request["seconds"].is_number()) {
             const double asked = request["seconds"].get<double>();
             if (asked * 60.0 > static_cast<double>(framesLeft))
                 request["seconds"] = static_cast<double>(framesLeft) / 60.0;
             if (asked > 0)
-                framesLeft -=
-                    std::min<long long>(framesLeft, static_cast<long long>(asked * 60.0 + 1));
+                framesLeft -= static_cast<long long>(
+                    std::min(asked * 60.0 + 1, static_cast<double>(framesLeft)));
         }
     }
     out = request.dump();

@@ -74,8 +74,9 @@ void PausePanel::Update() {
 }
 
 void PausePanel::OnDestroy() {
-    // A scene reloaded while paused must not leave the next one stopped.
-    if (isOpen) world().time().SetTimeScale(heldTimeScale_);
+    // A scene reloaded while paused must not leave the next one stopped. A clock held at 0 was
+    // stopped by something of this scene (an advert's wait), which goes with it.
+    if (isOpen) world().time().SetTimeScale(heldTimeScale_ != 0 ? heldTimeScale_ : 1);
 }
 
 KS_REFLECT(PausePanel) {

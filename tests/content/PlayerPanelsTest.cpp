@@ -30,6 +30,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WindowState.h"
+#include "services/AdsManager.h"
 #include "shared/SavedKeys.h"
 #include "support/TestWorld.h"
 
@@ -191,6 +192,25 @@ TEST_F(PlayerPanels, ThePausePanelHoldsTheClockAndGivesBackTheLatestSpeed) {
     EXPECT_TRUE(pause->isOpen) << "a lost focus leaves the game running";
     Click("Canvas/PausePanel/QuitButton");
     EXPECT_TRUE(w().Service<ks::WindowState>().quitRequested);
+}
+
+// Paused while an advert's wait held the clock at 0, then reloaded: whichever of the two is
+// destroyed last, the new scene runs.
+TEST_F(PlayerPanels, AReloadWhilePausedOverAnAdvertsWaitLeavesTheClockRunning) {
+    Run(/*dev=*/true);
+    const ks::Ref<AdsManager> ads = AdsManager::Instance;
+    ASSERT_TRUE(ads);
+    ads->ActiveRequestingAdsBanner();
+    ASSERT_EQ(w().time().timeScale(), 0);
+    PressKey(ks::Key::Escape);
+    ASSERT_TRUE(w().Find("World/Pause")->GetComponent<PausePanel>()->isOpen);
+    PressKey(ks::Key::Q);
+    tw_->Frames(2);
+    // A weak reference to the old manager: empty once the reload destroyed it, whatever
+    // address the new one got.
+    ASSERT_FALSE(ads) << "the scene was not reloaded";
+    ASSERT_TRUE(AdsManager::Instance);
+    EXPECT_EQ(w().time().timeScale(), 1);
 }
 
 TEST_F(PlayerPanels, RestartPutsTheModeBackBehindItsTutorial) {

@@ -20,7 +20,8 @@ constexpr size_t kKeptBreaks = 20;
 constexpr double kStuckGameSeconds = 200;
 constexpr int kFrozenFrames = 5 * 60;  // time scale 0 with no ad up: a few seconds at most
 constexpr int kCoinsPerWin = 1000;
-constexpr int kRewardFrames = 30;  // the skip follows the reward a frame later
+constexpr int kRewardFrames = 30;    // the skip follows the reward a frame later
+constexpr size_t kLoggedLines = 16;  // of the game's log, in a break's report
 
 std::string Get(const char* field) {
     return Json{{"op", "get"},
@@ -71,7 +72,9 @@ struct Monkey::Watch {
     int frozenFrames = 0;
     int rewardFrames = -1;  // frames since a watched video that has not paid yet; -1: none
     int framesSinceCheck = 0;
-    bool autopilot = false;  // it may win, retry and go on by itself within one advance
+    bool autopilot = false;      // it may win, retry and go on by itself within one advance
+    bool reloaded = false;       // the frames since the last check include a development reload
+    bool oldSceneVideo = false;  // the rewarded video on screen was asked for before a reload
 };
 
 Monkey::Monkey(MonkeyOptions options)
@@ -94,19 +97,44 @@ void Monkey::Break(const std::string& what) {
     if (stats_.breaks.size() >= kKeptBreaks) return;
     std::string recent;
     for (const std::string& line : recent_) recent += "\n      after " + line;
+    // The game's own account of the last moments: what it logged most recently.
+    Json log;
+    std::string text;
+    if (game_ && game_->Request(R"({"op":"log","level":"info"})", text)) {
+        log = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (log.is_object() && log.contains("lines") && log["lines"].is_array()) {
+            const Json& lines = log["lines"];
+            const size_t from = lines.size() > kLoggedLines ? lines.size() - kLoggedLines : 0;
+            for (size_t i = from; i < lines.size(); ++i)
+                recent += "\n      game: " + lines[i].value("text", "").substr(0, 160);
+        }
+    }
     stats_.breaks.push_back("seed " + std::to_string(options_.seed) + ", action " +
                             std::to_string(stats_.steps) + ": " + what + recent);
+}
+
+// The development controls are cheats that win, reset or remove ads at a press; the monkey
+// plays as a player does and keeps only the development reload key. Hidden, neither a click nor
+// a random press reaches them.
+bool Monkey::HideDevelopmentControls() {
+    Json a;
+    return Send(
+        R"({"op":"set","path":"Canvas/DevelopModeToggle","field":"activeSelf","value":false})", a);
 }
 
 // ---- the process ------------------------------------------------------------------------------
 
 std::vector<std::string> Monkey::GameArgs(const std::string& dataDir) const {
-    return {"--seed",
-            std::to_string(options_.seed),
-            "--screen",
-            std::to_string(options_.screenWidth) + "x" + std::to_string(options_.screenHeight),
-            "--data-dir",
-            dataDir};
+    std::vector<std::string> args = {
+        "--seed",
+        std::to_string(options_.seed),
+        "--screen",
+        std::to_string(options_.screenWidth) + "x" + std::to_string(options_.screenHeight),
+        "--data-dir",
+        dataDir};
+    // The reload key is a development key: without the flag the game ignores it.
+    if (options_.devReload) args.emplace_back("--dev");
+    return args;
 }
 
 bool Monkey::Start() {
@@ -115,7 +143,7 @@ bool Monkey::Start() {
     errFile_ = options_.workDir + "/stderr-" + std::to_string(run_++) + ".txt";
     game_ = std::make_unique<SoakGame>(GameArgs(data), errFile_);
     *watch_ = Watch{};
-    return game_->running();
+    return game_->running() && (!options_.devReload || HideDevelopmentControls());
 }
 
 void Monkey::Stop() {
@@ -207,8 +235,10 @@ bool Monkey::Act() {
         Json a;
         const bool watch = Int(0, 1) == 0;
         ok = Send(Json{{"op", "ad"}, {"action", watch ? "watch" : "close"}}.dump(), a);
-        // A rewarded video is only ever shown for a skip: watched, it must pay.
-        if (ok && watch && a.value("ok", false)) watch_->rewardFrames = 0;
+        // A rewarded video is only ever shown for a skip: watched, it must pay, unless the
+        // scene that asked for it was reloaded meanwhile (the skip it owed went with it).
+        if (ok && watch && a.value("ok", false) && !watch_->oldSceneVideo) watch_->rewardFrames = 0;
+        if (ok && a.value("ok", false)) watch_->oldSceneVideo = false;
     } else if (pick < 94) {
         Json a;
         ok = Send(Json{{"op", "autopilot"}, {"on", Int(0, 2) == 0}}.dump(), a);
@@ -316,13 +346,22 @@ bool Monkey::PressKey() {
                                         "Down",  "A",     "D",      "W",    "S",     "F"};
     static const char* const kPhases[] = {"press", "down", "up"};
     const bool reload = options_.devReload && Int(0, 9) == 0;
-    if (reload) watch_->rewardFrames = -1;  // the scene that would pay is going
     Json a;
-    return Send(Json{{"op", "key"},
-                     {"key", reload ? "Q" : kKeys[Int(0, 11)]},
-                     {"phase", reload ? "press" : kPhases[Int(0, 2)]}}
-                    .dump(),
-                a);
+    if (reload) {
+        watch_->rewardFrames = -1;  // the scene that would pay is going
+        if (!Send(R"({"op":"ad"})", a)) return false;
+        if (a.value("overlay", "None") == "Rewarded") watch_->oldSceneVideo = true;
+    }
+    if (!Send(Json{{"op", "key"},
+                   {"key", reload ? "Q" : kKeys[Int(0, 11)]},
+                   {"phase", reload ? "press" : kPhases[Int(0, 2)]}}
+                  .dump(),
+              a))
+        return false;
+    // The reload happens in the next frame and brings the development controls back.
+    if (!reload) return true;
+    watch_->reloaded = true;
+    return Advance(1) && HideDevelopmentControls();
 }
 
 bool Monkey::AdsAndNetwork() {
@@ -368,7 +407,11 @@ bool Monkey::CheckFrame() {
     }
     const bool started = !w.isWin && !w.isGameOver && (isWin || isGameOver);
     if (isWin && isGameOver) Break("won and lost at once");
-    if (outcomes != (started ? 1 : 0))
+    // The old scene may end its attempt in the frame it is reloaded in: that outcome is real
+    // (it was reported), but the flags read now are the new scene's.
+    const bool lastOfOldScene = w.reloaded && !started && outcomes == 1;
+    w.reloaded = false;
+    if (outcomes != (started ? 1 : 0) && !lastOfOldScene)
         Break(std::to_string(outcomes) + " outcome events for " + (started ? "one" : "no") +
               " outcome of the flags (events:" + events["events"].dump() + ")");
     stats_.attempts += outcomes;

@@ -69,6 +69,7 @@ class Monkey {
     bool PressKey();
     bool AdsAndNetwork();
     void Break(const std::string& what);
+    bool HideDevelopmentControls();
     double Uniform(double low, double high);
     int Int(int low, int high);
 

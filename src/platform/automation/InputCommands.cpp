@@ -2,13 +2,19 @@
 #include "platform/automation/InputCommands.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/automation/Inspector.h"
 #include "platform/automation/ProtocolArgs.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace ks {
 namespace {
@@ -22,6 +28,40 @@ std::string RefusalOf(const C& control, const std::string& path) {
     if (!control.enabled()) return what + " is disabled";
     if (!control.interactable) return what + " is not interactable";
     return {};
+}
+
+// A full-screen ad lies over the whole game, as it does on a phone: every press goes to it.
+bool AdCoversScreen(World& world) {
+    auto* services = world.FindService<Services>();
+    return services && services->adNetwork().overlay().kind != AdOverlayKind::None;
+}
+
+// Why a player's tap could not reach this control where it is drawn, or empty when one can: a
+// tap at its centre, or else at some point across its rectangle (a control partly under
+// another element is still pressed where it shows), must land on it first.
+std::string CoverOf(World& world, Component& control, const std::string& what) {
+    if (AdCoversScreen(world)) return what + " is under the ad on screen";
+    auto* rect = control.gameObject().GetComponent<RectTransform>();
+    Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas || !canvas->isActiveAndEnabled()) return what + " is not on a canvas shown";
+    const Input& input = world.Service<Input>();
+    const Rect screen{Vec2(0), Vec2(static_cast<float>(input.screenWidth()),
+                                    static_cast<float>(input.screenHeight()))};
+    const Rect r = rect->screenRect();
+    static constexpr std::array<float, 6> kAcross = {0.5f, 0.1f, 0.3f, 0.7f, 0.9f, 0.5f};
+    UIEventSystem& ui = world.Service<UIEventSystem>();
+    GameObject* cover = nullptr;
+    for (float fy : kAcross) {
+        for (float fx : kAcross) {
+            const Vec2 p = r.min + (r.max - r.min) * Vec2(fx, fy);
+            if (!screen.Contains(p)) continue;
+            const UIEventSystem::Hit hit = ui.Raycast(p);
+            if (hit.control == &control) return {};
+            if (!cover) cover = hit.target;
+        }
+    }
+    if (!cover) return what + " is off the screen";
+    return what + " is covered by '" + World::PathOf(*cover) + "'";
 }
 
 }  // namespace
@@ -65,9 +105,12 @@ bool InputCommands::Pointer(const Json& request, Json& answer, std::string& erro
     if (!ProtocolArgs::Choice(request, "phase", kPhases, phase, error)) return false;
     if (!ProtocolArgs::Number(request, "x", 0, input.screenWidth(), x, error)) return false;
     if (!ProtocolArgs::Number(request, "y", 0, input.screenHeight(), y, error)) return false;
-    const bool down = phase == 0 || (phase == 2 && input.GetPointer());
+    // A press on a full-screen ad is the ad's: the game beneath sees no pointer go down.
+    const bool onAd = phase == 0 && AdCoversScreen(world_);
+    const bool down = !onAd && (phase == 0 || (phase == 2 && input.GetPointer()));
     input.SetPointer(down, Vec2(static_cast<float>(x), static_cast<float>(y)));
     answer["down"] = down;
+    if (onAd) answer["ad"] = true;
     return true;
 }
 
@@ -100,6 +143,7 @@ bool InputCommands::Click(const Json& request, Json& answer, std::string& error)
     const std::string path = World::PathOf(*target.object);
     if (auto* button = target.object->GetComponent<Button>()) {
         error = RefusalOf(*button, path);
+        if (error.empty()) error = CoverOf(world_, *button, "button at '" + path + "'");
         if (!error.empty()) return false;
         if (button->Click()) return true;
         error = "button at '" + path + "' refused the press";
@@ -107,6 +151,7 @@ bool InputCommands::Click(const Json& request, Json& answer, std::string& error)
     }
     if (auto* toggle = target.object->GetComponent<Toggle>()) {
         error = RefusalOf(*toggle, path);
+        if (error.empty()) error = CoverOf(world_, *toggle, "toggle at '" + path + "'");
         if (!error.empty()) return false;
         if (!toggle->Click()) {
             error = "toggle at '" + path + "' refused the press";

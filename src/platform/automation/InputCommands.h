@@ -1,5 +1,6 @@
 // The protocol's input operations: joystick, pointer, key and click. Each validates the whole
-// request before touching the input state, so a refused line changes nothing.
+// request before touching the input state, so a refused line changes nothing. A click or a
+// pointer press reaches only what a player's tap at that place would reach.
 #pragma once
 
 #include <string>

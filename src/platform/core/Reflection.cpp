@@ -36,6 +36,15 @@ bool ReadFloats(const Json& j, float* out, size_t n, std::string& err) {
 
 template <class I>
 bool ReadInteger(const Json& j, I& out, std::string& err) {
+    // Beyond long long (a huge unsigned, a whole float like 1e35) no field can hold it, and the
+    // conversion itself would wrap or be undefined.
+    constexpr double kLongLongEnd = 9223372036854775808.0;  // 2^63
+    if (j.is_number_unsigned() &&
+        j.get<unsigned long long>() >
+            static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+        err = "integer out of range";
+        return false;
+    }
     if (j.is_number_integer() || j.is_number_unsigned()) {
         long long v = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>())
                                              : j.get<long long>();
@@ -50,6 +59,10 @@ bool ReadInteger(const Json& j, I& out, std::string& err) {
     if (j.is_number_float()) {
         double d = j.get<double>();
         if (std::floor(d) == d && std::isfinite(d)) {
+            if (d < -kLongLongEnd || d >= kLongLongEnd) {
+                err = "integer out of range";
+                return false;
+            }
             Json asInt = static_cast<long long>(d);
             return ReadInteger(asInt, out, err);
         }

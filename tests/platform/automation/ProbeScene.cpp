@@ -6,6 +6,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 
 namespace ks::test {
@@ -49,19 +52,37 @@ void Probe::Update() {
     roll = world().random().Range(0, 1000);
 }
 
+namespace {
+
+// A control's drawn square in a row along the canvas' bottom, clear of the others, so that a
+// click reaches it as a tap would.
+GameObject* Control(World& world, const char* name, GameObject* canvas, int slot) {
+    GameObject* o = world.CreateObject(name, canvas);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = Vec2(0);
+    rt->sizeDelta = Vec2(100);
+    rt->SetAnchoredPosition(Vec2(100.0f + 150.0f * static_cast<float>(slot), 100));
+    o->AddComponent<Image>();
+    return o;
+}
+
+}  // namespace
+
 void BuildProbeScene(World& world, int* clicks) {
     GameObject* scene = world.CreateObject("Scene");
     auto* probe = world.CreateObject("Probe", scene)->AddComponent<Probe>();
     auto* target = world.CreateObject("Target", scene)->AddComponent<Probe>();
     probe->other = target;
     GameObject* canvas = world.CreateObject("Canvas");
-    auto* play = world.CreateObject("Play", canvas)->AddComponent<Button>();
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    auto* play = Control(world, "Play", canvas, 0)->AddComponent<Button>();
     play->onClick.AddListener([clicks] { ++*clicks; });
-    world.CreateObject("Locked", canvas)->AddComponent<Button>()->interactable = false;
-    GameObject* hidden = world.CreateObject("Hidden", canvas);
+    Control(world, "Locked", canvas, 1)->AddComponent<Button>()->interactable = false;
+    GameObject* hidden = Control(world, "Hidden", canvas, 2);
     hidden->AddComponent<Button>();
     hidden->SetActive(false);
-    world.CreateObject("Sound", canvas)->AddComponent<Toggle>();
+    Control(world, "Sound", canvas, 3)->AddComponent<Toggle>();
     world.CreateObject("Twin");
     world.CreateObject("Twin");
 }

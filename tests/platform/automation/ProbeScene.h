@@ -47,9 +47,10 @@ class Probe : public Component {
     int level_ = 1;
 };
 
-// Builds: Scene/Probe (Probe), Scene/Target (Probe), Canvas/Play (Button, counts clicks in
-// `clicks`), Canvas/Locked (Button, not interactable), Canvas/Hidden (Button, inactive),
-// Canvas/Sound (Toggle), Twin and Twin (two roots of the same name).
+// Builds: Scene/Probe (Probe), Scene/Target (Probe), on the canvas "Canvas" side by side:
+// Canvas/Play (Button, counts clicks in `clicks`), Canvas/Locked (Button, not interactable),
+// Canvas/Hidden (Button, inactive), Canvas/Sound (Toggle); Twin and Twin (two roots of the same
+// name).
 void BuildProbeScene(World& world, int* clicks);
 
 }  // namespace ks::test

@@ -88,6 +88,11 @@ const BadLine kBadLines[] = {
     {R"({"op":"find"})", "give 'name' and/or 'component'"},
     {R"({"op":"find","name":4})", "'name' must be a string"},
     {R"({"op":"log","level":"loud"})", "'level' must be one of debug, info, warning, error"},
+    // Whole numbers no integer field can hold, as a float and as an unsigned.
+    {R"({"op":"set","path":"Scene/Probe","component":"Probe","field":"count","value":1e35})",
+     "integer out of range"},
+    {R"({"op":"set","path":"Scene/Probe","component":"Probe","field":"count","value":18446744073709551615})",
+     "integer out of range"},
     // Finite as a double, infinite as the float the field holds.
     {R"({"op":"set","path":"Scene/Probe","field":"position","value":[1e39,0,0]})",
      "within the range of a 32-bit float"},
