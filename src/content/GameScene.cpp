@@ -67,7 +67,7 @@ GameObject* AddTool(ks::World& w, GameObject* canvas, const char* key) {
 }
 
 // Only with --dev: players never see the cheats. The operations behind them stay callable.
-void AddDevelopTools(ks::World& w, const GameLaunch& launch) {
+void AddDevelopTools(ks::World& w) {
     GameObject* root = w.Find("World");
     GameObject* canvas = w.Find("Canvas");
     if (!root || !canvas) return;
@@ -103,7 +103,7 @@ void ApplyLaunch(ks::World& w, const GameLaunch& launch) {
     // The slow beat of a shot is for the eye: the headless host's clock stays exact.
     if (auto* shot = Find<ShotFeedback>(w, "Canvas/ShotFeedback"); shot && launch.headless)
         shot->slowMotion = false;
-    if (launch.dev) AddDevelopTools(w, launch);
+    if (launch.dev) AddDevelopTools(w);
     if (launch.dev || launch.ragdollRace) AddRagdollRace(w, launch);
     if (launch.playByPlay) {
         if (GameObject* root = w.Find("World")) {
