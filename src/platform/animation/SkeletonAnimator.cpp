@@ -98,6 +98,10 @@ void SkeletonAnimator::Compute() {
     const int64_t frame = world().time().frameCount();
     if (computed_ == frame) return;
     computed_ = frame;
+    Work();
+}
+
+void SkeletonAnimator::Work() {
     Follow();
     SampleInto(now_, pose_);
     if (fade_ < 1 && before_.binding) {
@@ -107,6 +111,12 @@ void SkeletonAnimator::Compute() {
         pose_.BlendTowards(target, fade_ * fade_ * (3 - 2 * fade_));
     }
     Skeleton::Evaluate(pose_, bones_);
+}
+
+const BoneMatrices& SkeletonAnimator::BonesNow() {
+    Work();
+    computed_ = -1;
+    return bones_;
 }
 
 const BoneMatrices& SkeletonAnimator::Bones() {
