@@ -1,9 +1,9 @@
 // RagdollRig: the active-ragdoll controller. Eleven rigid bodies in a humanoid's shape, joined
 // by cone-twist and hinge joints, follow the animated pose of the character they belong to
 // (the `target`: feet at its origin, facing its +z): the pose its SkeletonAnimator samples from
-// the clips, or a walking cycle of its own for a character without one. While the rig is alive and active, every
-// fixed step pulls each body towards its place in the pose with the strength its balance
-// behaviour grants; dead or passive, the body is limp and only the joints hold it together.
+// the clips, or a walking cycle of its own for a character without one. While the rig is alive and
+// active, every fixed step pulls each body towards its place in the pose with the strength its
+// balance behaviour grants; dead or passive, the body is limp and only the joints hold it together.
 //
 // The bodies are children of the rig's object, one object each, made by Build(). The joints
 // exist in the physics world only while every body is simulated: they go when the rig is hidden
@@ -48,12 +48,12 @@ class RagdollRig final : public Component {
     // The clips the muscles follow: the first SkeletonAnimator at or below the target when
     // empty. Without one the rig walks its own cycle.
     Ref<SkeletonAnimator> animation;
-    float followTime = 0.08f;       // seconds in which a driven body makes up its distance
-    float maxFollowSpeed = 8;       // the fastest a driven body is pulled towards its place
-    float snapDistance = 1.5f;      // a balanced body this far from its pose is put there at once
-    float strideLength = 1.1f;      // metres walked per walking cycle
-    float walkSpeed = 1.5f;         // the speed at which the limbs swing fully
-    float restSpeed = 0.3f;         // every body slower than this: the rig lies at rest
+    float followTime = 0.08f;   // seconds in which a driven body makes up its distance
+    float maxFollowSpeed = 8;   // the fastest a driven body is pulled towards its place
+    float snapDistance = 1.5f;  // a balanced body this far from its pose is put there at once
+    float strideLength = 1.1f;  // metres per cycle of the rig's own walk (no clips)
+    float walkSpeed = 1.5f;     // the speed at which the limbs swing fully
+    float restSpeed = 0.3f;     // every body slower than this: the rig lies at rest
     std::vector<Ref<Rigidbody>> bones;  // in RagdollBone order, made by Build()
 
     // Makes the eleven bodies below this object in the standing pose at the target (or at this

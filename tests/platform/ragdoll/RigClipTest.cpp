@@ -153,6 +153,29 @@ TEST(RagdollRigClips, KnockedOverWhileReachingItGetsUpAndReachesAgain) {
     }
 }
 
+TEST(RagdollRigClips, TheSameRunEndsWithEveryBodyInTheSamePlace) {
+    auto run = [] {
+        TestWorld tw(5);
+        MakeRagdollGround(tw);
+        ClipRig c = MakeClipRig(tw);
+        tw.Seconds(0.5);
+        c.animator->SetBool("Reach", true);
+        c.r.rig->Push(RagdollBone::UpperArmR, Vec3(3, 0, -4));
+        tw.Seconds(3);
+        std::vector<Vec3> at;
+        for (int i = 0; i < ks::kRagdollBoneCount; ++i)
+            at.push_back(At(c.r, static_cast<RagdollBone>(i)));
+        return at;
+    };
+    const std::vector<Vec3> first = run();
+    const std::vector<Vec3> second = run();
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << i;
+        EXPECT_EQ(first[i].y, second[i].y) << i;
+        EXPECT_EQ(first[i].z, second[i].z) << i;
+    }
+}
+
 TEST(RigClipPose, TheSkeletonsTurnsPoseTheBodiesAlongTheRigsJoints) {
     ks::SkeletonPose pose;
     ks::BoneMatrices bones;
