@@ -43,11 +43,18 @@ void RagdollCrowdFrame(benchmark::State& state) {
     w.Step(kFrame);
     GameEvents(w).Post(nullptr, EventID::StartMove);  // the bots set off and keep walking
     for (int i = 0; i < kWarmupFrames; ++i) w.Step(kFrame);
+    // KS_ALLOC_TRACE=1 prints where the measured frames allocated.
+    const bool trace = ks::bench::AllocationTraceRequested();
     const ks::bench::AllocationScope allocations;
     long long frames = 0;
+    if (trace) ks::bench::SetAllocationTracing(true);
     for (auto _ : state) {
         w.Step(kFrame);
         ++frames;
+    }
+    if (trace) {
+        ks::bench::SetAllocationTracing(false);
+        ks::bench::PrintAllocationSites(stderr, 10);
     }
     state.counters["ragdolls"] = 12.0 * copies;
     state.counters["allocs_per_frame"] =

@@ -16,8 +16,14 @@ void SkeletonAnimator::Awake() {
     // The set may be registered after the body wakes (a scene read from a file): Follow looks
     // again until it is there.
     set_ = ClipSet::Named(clipSet);
-    byState_.reserve(32);
-    resolved_.reserve(32);
+    // Room for every state the controller has, so that a state first played late in a match
+    // does not grow the tables.
+    size_t states = 32;
+    if (Animator* a = animator_.get(); a && a->controller)
+        for (const AnimatorLayer& layer : a->controller->layers())
+            states = std::max(states, layer.states.size());
+    byState_.reserve(states);
+    resolved_.reserve(states);
     Skeleton::Evaluate(pose_, bones_);
 }
 
@@ -98,6 +104,10 @@ void SkeletonAnimator::Compute() {
     const int64_t frame = world().time().frameCount();
     if (computed_ == frame) return;
     computed_ = frame;
+    Work();
+}
+
+void SkeletonAnimator::Work() {
     Follow();
     SampleInto(now_, pose_);
     if (fade_ < 1 && before_.binding) {
@@ -107,6 +117,12 @@ void SkeletonAnimator::Compute() {
         pose_.BlendTowards(target, fade_ * fade_ * (3 - 2 * fade_));
     }
     Skeleton::Evaluate(pose_, bones_);
+}
+
+const BoneMatrices& SkeletonAnimator::BonesNow() {
+    Work();
+    computed_ = -1;
+    return bones_;
 }
 
 const BoneMatrices& SkeletonAnimator::Bones() {

@@ -34,6 +34,10 @@ class SkeletonAnimator : public Component {
     const BoneMatrices& Bones();
     // The pose behind them.
     const SkeletonPose& Pose();
+    // The bones as the animator shows them at this moment, worked out afresh: a physics step
+    // runs before the frame's animation, and what it reads must not stand in for the frame's
+    // pose, which is worked out again when it is asked for.
+    const BoneMatrices& BonesNow();
     // The name of the clip playing (empty before the first frame or without a set).
     [[nodiscard]] std::string_view clipName();
     // 0 just after a change of state, 1 once the fade is over (as of the last pose asked for).
@@ -52,6 +56,7 @@ class SkeletonAnimator : public Component {
     void Follow();
     void SampleInto(const Playing& p, SkeletonPose& out);
     void Compute();
+    void Work();
 
     Ref<Animator> animator_;
     std::shared_ptr<const ClipSet> set_;

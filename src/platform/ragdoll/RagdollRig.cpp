@@ -1,6 +1,7 @@
 // The rig's bodies, joints and muscles. Each fixed step, before the physics step: bring the
-// joints in if they are out, pose the target's animation, let the balance behaviour set the
-// muscles' strength, then pull every body towards its place by velocity.
+// joints in if they are out, pose the target's animation (its clips, or the rig's own walking
+// cycle), let the balance behaviour set the muscles' strength, then pull every body towards its
+// place by velocity.
 #include "platform/ragdoll/RagdollRig.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/SkeletonAnimator.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/BalanceBehaviour.h"
 #include "platform/ragdoll/RagdollLimb.h"
+#include "platform/ragdoll/RigClipPose.h"
 
 namespace ks {
 
@@ -63,6 +66,7 @@ RagdollRig::RagdollRig(const RagdollRig& other)
     : Component(other),
       target(other.target),
       balance(other.balance),
+      animation(other.animation),
       followTime(other.followTime),
       maxFollowSpeed(other.maxFollowSpeed),
       snapDistance(other.snapDistance),
@@ -209,6 +213,11 @@ void RagdollRig::TrackTarget(float dt) {
     haveLastTarget_ = true;
     const float speed = math::Length(Vec3(targetVelocity_.x, 0, targetVelocity_.z));
     if (strideLength > 0) phase_ = std::fmod(phase_ + speed / strideLength * kTwoPi * dt, kTwoPi);
+    if (SkeletonAnimator* clips = Animation()) {
+        const Transform& body = clips->transform();
+        PoseFromSkeleton(clips->BonesNow(), body.position(), body.rotation(), pose_);
+        return;
+    }
     const float stride = walkSpeed > 0 ? speed / walkSpeed : 0;
     PoseHumanoid(p, root.rotation(), phase_, stride, pose_);
 }
@@ -363,6 +372,15 @@ BalanceBehaviour* RagdollRig::Balance() const {
     return GetComponent<BalanceBehaviour>();
 }
 
+SkeletonAnimator* RagdollRig::Animation() {
+    if (SkeletonAnimator* a = animation.get()) return a;
+    if (SkeletonAnimator* a = foundAnimation_.get()) return a;
+    if (animationSought_) return nullptr;
+    animationSought_ = true;
+    foundAnimation_ = Root().gameObject().GetComponentInChildren<SkeletonAnimator>();
+    return foundAnimation_.get();
+}
+
 bool RagdollRig::OwnsBody(const Rigidbody* body) const {
     for (const Ref<Rigidbody>& b : bones)
         if (b.get() == body) return true;
@@ -373,6 +391,7 @@ KS_REFLECT(RagdollRig) {
     using R = RagdollRig;
     t.Field("target", &R::target);
     t.Field("balance", &R::balance);
+    t.Field("animation", &R::animation);
     t.Field("followTime", &R::followTime);
     t.Field("maxFollowSpeed", &R::maxFollowSpeed);
     t.Field("snapDistance", &R::snapDistance);

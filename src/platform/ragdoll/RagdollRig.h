@@ -1,8 +1,9 @@
 // RagdollRig: the active-ragdoll controller. Eleven rigid bodies in a humanoid's shape, joined
 // by cone-twist and hinge joints, follow the animated pose of the character they belong to
-// (the `target`: feet at its origin, facing its +z). While the rig is alive and active, every
-// fixed step pulls each body towards its place in the pose with the strength its balance
-// behaviour grants; dead or passive, the body is limp and only the joints hold it together.
+// (the `target`: feet at its origin, facing its +z): the pose its SkeletonAnimator samples from
+// the clips, or a walking cycle of its own for a character without one. While the rig is alive and
+// active, every fixed step pulls each body towards its place in the pose with the strength its
+// balance behaviour grants; dead or passive, the body is limp and only the joints hold it together.
 //
 // The bodies are children of the rig's object, one object each, made by Build(). The joints
 // exist in the physics world only while every body is simulated: they go when the rig is hidden
@@ -25,6 +26,7 @@ namespace ks {
 
 class BalanceBehaviour;
 class Rigidbody;
+class SkeletonAnimator;
 struct Collision;
 
 enum class RagdollState : int32_t { Alive, Dead };
@@ -43,12 +45,15 @@ class RagdollRig final : public Component {
     // ---- designer values ------------------------------------------------------------------
     Ref<Transform> target;
     Ref<BalanceBehaviour> balance;  // the one on this object when empty
-    float followTime = 0.08f;       // seconds in which a driven body makes up its distance
-    float maxFollowSpeed = 8;       // the fastest a driven body is pulled towards its place
-    float snapDistance = 1.5f;      // a balanced body this far from its pose is put there at once
-    float strideLength = 1.1f;      // metres walked per walking cycle
-    float walkSpeed = 1.5f;         // the speed at which the limbs swing fully
-    float restSpeed = 0.3f;         // every body slower than this: the rig lies at rest
+    // The clips the muscles follow: the first SkeletonAnimator at or below the target when
+    // empty. Without one the rig walks its own cycle.
+    Ref<SkeletonAnimator> animation;
+    float followTime = 0.08f;   // seconds in which a driven body makes up its distance
+    float maxFollowSpeed = 8;   // the fastest a driven body is pulled towards its place
+    float snapDistance = 1.5f;  // a balanced body this far from its pose is put there at once
+    float strideLength = 1.1f;  // metres per cycle of the rig's own walk (no clips)
+    float walkSpeed = 1.5f;     // the speed at which the limbs swing fully
+    float restSpeed = 0.3f;     // every body slower than this: the rig lies at rest
     std::vector<Ref<Rigidbody>> bones;  // in RagdollBone order, made by Build()
 
     // Makes the eleven bodies below this object in the standing pose at the target (or at this
@@ -83,6 +88,8 @@ class RagdollRig final : public Component {
     [[nodiscard]] bool jointsLive() const { return jointsLive_; }
     // The balance behaviour that judges this rig, or null.
     [[nodiscard]] BalanceBehaviour* Balance() const;
+    // The animation the muscles follow, or null.
+    [[nodiscard]] SkeletonAnimator* Animation();
     // Sets the body straight into the pose at the next step (a reset, a revival in place).
     void RequestSnap() { snapRequested_ = true; }
     // Keeps the target over the body's pelvis while the body is down, so that it gets up where
@@ -121,6 +128,8 @@ class RagdollRig final : public Component {
     bool haveLastTarget_ = false;
     Vec3 lastTargetPosition_{0};
     Vec3 targetVelocity_{0};
+    Ref<SkeletonAnimator> foundAnimation_;
+    bool animationSought_ = false;
     float phase_ = 0;
     float poseError_ = 0;
     float drive_ = 1;
