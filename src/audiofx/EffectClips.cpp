@@ -69,8 +69,8 @@ std::shared_ptr<ks::AudioClip> ComposeStep(int index) {
     const float grit[] = {0.8f, 0.7f, 0.9f, 0.75f};
     const ks::Envelope thud{0.002f, 0.03f, 0.2f, 0.03f};
     ks::Samples out = s.Noise(0.06f, 0.22f, thud, grit[index]);
-    s.MixInto(out,
-              s.Tone(ks::Waveform::Sine, pitch[index], pitch[index] * 0.6f, 0.06f, 0.3f, thud), 0);
+    s.MixInto(out, s.Tone(ks::Waveform::Sine, pitch[index], pitch[index] * 0.6f, 0.06f, 0.3f, thud),
+              0);
     ks::Synth::Clamp(out);
     return s.MakeClip("Step" + std::to_string(index), std::move(out));
 }

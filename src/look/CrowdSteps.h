@@ -22,10 +22,10 @@ class CrowdSteps : public ks::Component {
   public:
     static constexpr int kVoices = 3;
 
-    float hearing = 14;           // metres from the camera within which steps are heard
-    float stepSeconds = 0.3f;     // between one runner's footfalls
-    float lookSeconds = 0.25f;    // between looks for the nearest runners
-    float volume = 0.35f;         // of a step right at the camera
+    float hearing = 14;         // metres from the camera within which steps are heard
+    float stepSeconds = 0.3f;   // between one runner's footfalls
+    float lookSeconds = 0.25f;  // between looks for the nearest runners
+    float volume = 0.35f;       // of a step right at the camera
 
     // The contestant voice `i` follows now (none when it is quiet).
     [[nodiscard]] CharacterBase* following(int voice) const;

@@ -32,8 +32,8 @@ void GlassCracks::Awake() {
         const ks::Vec3 hub((Scatter(c, 3) - 0.5f) * half.x * 0.5f, 0,
                            (Scatter(c, 5) - 0.5f) * half.z * 0.5f);
         for (int r = 0; r < kRays; ++r) {
-            const float angle = (static_cast<float>(r) + Scatter(c * kRays + r, 7) * 0.6f) *
-                                6.2831853f / kRays;
+            const float angle =
+                (static_cast<float>(r) + Scatter(c * kRays + r, 7) * 0.6f) * 6.2831853f / kRays;
             const float reach = half.x * (0.55f + 0.45f * Scatter(c * kRays + r, 11));
             const float bend = (Scatter(c * kRays + r, 13) - 0.5f) * 0.5f;
             float from = 0;

@@ -1,5 +1,5 @@
 // GlassCracks: a breaking bridge panel is seen to crack before it goes. The moment a panel gives
-// way, a cracked copy of it (a milky pane with dark splinter lines from the foot's spot) shows in
+// way, a cracked copy of it (a milky pane with dark splinter lines from near its middle) shows in
 // its place with a sharp crack, and a moment later bursts into the pooled shards with the break
 // sound. The panel itself goes at once, as it always did: the copy draws and nothing else, so the
 // fall under it and every rule of the bridge keep their timing. A few copies are made when the
