@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audiofx/EffectClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -12,6 +13,7 @@
 #include "platform/services/Vibration.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/tween/TweenRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CaptionFeed.h"
 #include "platform/ui/Image.h"
 #include "shared/SavedKeys.h"
@@ -50,6 +52,10 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
+    // Every button that is pressed clicks, whatever its listeners do.
+    ks::Button::pressed = [](ks::Button&) {
+        if (SoundManager* sound = Instance.get()) sound->PlayClickSound();
+    };
     // Room for the whole pool, so the busy list never grows while effects play.
     singleSoundActived.reserve(kMaxPoolSize);
     singleSoundFxs.reserve(kMaxPoolSize);
@@ -155,6 +161,10 @@ ks::Routine SoundManager::WaitForPlayComplete(ks::Ref<ks::AudioSource> audioSour
     if (!source) co_return;
     Erase(singleSoundActived, source);
     source->gameObject().SetActive(false);
+}
+
+void SoundManager::PlayClickSound() {
+    PlaySingleSoundFx(EffectClips::Click(), false);
 }
 
 void SoundManager::PlayButtonSound() {
@@ -289,6 +299,7 @@ KS_REFLECT(SoundManager) {
              static_cast<ks::AudioSource* (SM::*)(SingleSoundFx, bool)>(
                  &SM::PlayAndReturnSingleSoundFx));
     t.Method("PlayButtonSound", &SM::PlayButtonSound);
+    t.Method("PlayClickSound", &SM::PlayClickSound);
     t.Method("PlayLoopSoundFx", &SM::PlayLoopSoundFx);
     t.Method("StopLoopSoundFx", &SM::StopLoopSoundFx);
     t.Method("StopAllLoopSound", &SM::StopAllLoopSound);

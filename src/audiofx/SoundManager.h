@@ -75,6 +75,8 @@ class SoundManager : public ks::Component {
     ks::AudioSource* PlayAndReturnSingleSoundFx(const std::shared_ptr<ks::AudioClip>& clip,
                                                 bool isVibrate);
     void PlayButtonSound();
+    // The soft click every pressed button makes.
+    void PlayClickSound();
     void PlayLoopSoundFx(LoopSoundFx loopSoundFx);
     void StopLoopSoundFx(LoopSoundFx loopSoundFx);
     void StopAllLoopSound();

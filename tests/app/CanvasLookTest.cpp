@@ -1,6 +1,7 @@
 // The canvas in the window host's pictures: the settings icons are pictures (not plain squares)
-// and follow their setting, the message popup opens over the lose popup and takes its tap, and
-// the floating stick shows only under the finger. KS_KEEP_SHOTS keeps the pictures.
+// and follow their setting, the message popup opens over the lose popup and takes its tap,
+// popups grow in, and the floating stick shows only under the finger. KS_KEEP_SHOTS keeps the
+// pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -97,6 +98,49 @@ TEST_F(CanvasLook, MessagePopupOpensOverTheLosePopupAndTakesTheTap) {
     Seconds(0.6);
     EXPECT_FALSE(Active("ConfirmPopup", "Canvas/ConfirmPopup")) << "the tap on OK was lost";
     EXPECT_TRUE(Active("LosePopup", "Canvas/WinLoseParent/LosePopup"));
+}
+
+// The message popup (900 x 600 at the centre) grows in: on its first frame its top band is still
+// the scene behind it, a fifth of a second later the popup's own colour; it does so on the real
+// clock, so it also comes in over a game the pause has stopped.
+TEST_F(CanvasLook, PopupsGrowInOnTheRealClock) {
+    constexpr Rgb kMessagePlate{38, 38, 51};  // (0.15, 0.15, 0.2) at 0.95 over the scene
+    const auto band = [&](const PngImage& image) {
+        return Share(image, 110, 668, 970, 712, kMessagePlate, 14);
+    };
+    const auto scale = [&] {
+        return Ok({{"op", "get"},
+                   {"path", "Canvas/ConfirmPopup"},
+                   {"component", "Transform"},
+                   {"field", "localScale"}})
+            .value("value", Json::array({0}))[0]
+            .get<double>();
+    };
+    const auto show = [&] {
+        Ok({{"op", "call"},
+            {"component", "GameManager"},
+            {"method", "ShowConfirmToClose"},
+            {"args", {"No video ads right now"}}});
+        Ok({{"op", "advance"}, {"frames", 1}});
+    };
+    Seconds(0.5);
+    show();
+    EXPECT_LT(scale(), 0.95);
+    EXPECT_LT(band(Shot("message-opening")), 0.3) << "the popup showed at full size at once";
+    Seconds(0.3);
+    EXPECT_DOUBLE_EQ(scale(), 1.0);
+    EXPECT_GT(band(Shot("message-open")), 0.9) << "the popup did not reach its full size";
+
+    Pointer("down", kOkX, kOkY);
+    Pointer("up", kOkX, kOkY);
+    Seconds(0.6);
+    ASSERT_FALSE(Active("ConfirmPopup", "Canvas/ConfirmPopup"));
+    Ok({{"op", "call"}, {"component", "PausePanel"}, {"method", "Open"}, {"args", Json::array()}});
+    show();
+    EXPECT_LT(scale(), 0.95);
+    Seconds(0.3);
+    EXPECT_EQ(Ok({{"op", "clock"}}).value("timeScale", -1.0), 0.0) << "the pause let go";
+    EXPECT_DOUBLE_EQ(scale(), 1.0) << "the popup waits for the paused clock";
 }
 
 TEST_F(CanvasLook, FloatingStickShowsOnlyUnderTheFinger) {

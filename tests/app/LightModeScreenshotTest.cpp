@@ -205,6 +205,10 @@ TEST_F(LightModeWindow, EachMomentShowsWhatItMust) {
             AdvanceUntil([&] { return Get(kLosePopup, "activeInHierarchy").get<bool>(); }, 8);
         ASSERT_TRUE(lost) << "the lose popup never showed";
         Ok({{"op", "joystick"}, {"x", 0}, {"y", 0}});
+        // The popup grows in over a fifth of a second; its band is checked at its full size.
+        const bool settled = AdvanceUntil(
+            [&] { return Get(kLosePopup, "localScale", "Transform")[0].get<double>() == 1.0; }, 1);
+        ASSERT_TRUE(settled) << "the lose popup never reached its full size";
         const PngImage shot = Shot("lose");
         int x0, y0, x1, y1;
         CanvasRect(kLosePopup, shot, x0, y0, x1, y1);

@@ -1,9 +1,10 @@
 // A bridge panel: records its creation pose, shows the green light, and shatters with the pooled
-// burst and the break sound.
+// burst and the break sound (after a moment of cracking, on a bridge that shows cracks).
 #include "modes/bridge/Glass.h"
 
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/SoundManager.h"
+#include "look/GlassCracks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/Renderer.h"
@@ -41,10 +42,17 @@ void Glass::ResetColor() {
 void Glass::BreakGlass() {
     if (isBreaked) return;
     isBreaked = true;
-    if (auto* pools = ObjectPooling::Instance.get())
-        pools->AssignGlassBreakEffect(transform().position());
-    if (auto* sound = SoundManager::Instance.get())
-        sound->PlaySingleSoundFx(SingleSoundFx::GlassBreak, false);
+    // A bridge dressed to show cracks shows this panel crack first and bursts it a moment later;
+    // the panel goes now either way, so the fall through it keeps its time.
+    GlassCracks* cracks = gameObject().GetComponentInParent<GlassCracks>();
+    if (cracks && cracks->isActiveAndEnabled()) {
+        cracks->Crack(transform());
+    } else {
+        if (auto* pools = ObjectPooling::Instance.get())
+            pools->AssignGlassBreakEffect(transform().position());
+        if (auto* sound = SoundManager::Instance.get())
+            sound->PlaySingleSoundFx(SingleSoundFx::GlassBreak, false);
+    }
     gameObject().SetActive(false);
 }
 

@@ -19,6 +19,7 @@ bool Button::IsPressable() const {
 
 bool Button::Click() {
     if (!IsPressable()) return false;
+    if (pressed) pressed(*this);
     onClick.Invoke();
     return true;
 }

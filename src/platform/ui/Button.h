@@ -17,6 +17,10 @@ class Button : public Component {
     bool interactable = true;
     ListenerList<> onClick;
 
+    // Told of every press that goes through, before its listeners: the game's click sound.
+    // One for the process; null for none.
+    static inline void (*pressed)(Button&) = nullptr;
+
     [[nodiscard]] bool IsPressable() const;
     // Presses the button as a tap would; false (and nothing called) when it is not pressable.
     bool Click();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audiofx/EffectClips.h"
 #include "audiofx/ObjectPooling.h"
 #include "audiofx/PoolingParticleElement.h"
 #include "audiofx/SoundManager.h"
@@ -14,6 +15,7 @@
 #include "characters/PlayerBase.h"
 #include "content/GameScene.h"
 #include "gameflow/GameManager.h"
+#include "look/GlassCracks.h"
 #include "modes/bridge/Glass.h"
 #include "modes/bridge/GlassBridgeController.h"
 #include "modes/bridge/GlassBridgeStarter.h"
@@ -364,6 +366,48 @@ TEST_F(GlassBridgeTest, ABreakingPanelGivesOneBurstAndOneBreakSoundAndBreaksOnce
     EXPECT_EQ(ObjectPooling::Instance->glassBreakIndex, cursor);
     EXPECT_EQ(ActiveGlassBursts(), 1);
     EXPECT_EQ(PlayingSounds(SingleSoundFx::GlassBreak), 1);
+}
+
+// On a bridge dressed to show cracks, the panel goes at once as before (the fall is not held up)
+// while a cracked copy shows in its place with the crack sound; the burst and the break sound
+// come only when the copy goes, once.
+TEST_F(GlassBridgeTest, ABreakingPanelCracksBeforeItBursts) {
+    Build();
+    auto* cracks = b.root->AddComponent<GlassCracks>();
+    c->InitState();
+    ASSERT_TRUE(WaitForPlay());
+    const int wrong = 1 - HoldingDir(0);
+    Glass* panel = Panel(0, wrong);
+    const auto crackSounds = [] {
+        int n = 0;
+        for (const auto& s : SoundManager::Instance->singleSoundFxs)
+            if (s && s->gameObject().activeSelf() && s->clip == EffectClips::GlassCrack()) ++n;
+        return n;
+    };
+    c->Jump(wrong);
+    for (int i = 0; i < 60 && panel->gameObject().activeSelf(); ++i) tw.Frame();
+    ASSERT_FALSE(panel->gameObject().activeSelf()) << "the panel must go at once";
+    const float fallingFrom = player->transform().position().y;
+    EXPECT_EQ(cracks->cracking(), 1);
+    EXPECT_EQ(crackSounds(), 1);
+    EXPECT_EQ(ActiveGlassBursts(), 0) << "burst before the crack was seen";
+    EXPECT_EQ(PlayingSounds(SingleSoundFx::GlassBreak), 0);
+    ks::GameObject* copy = nullptr;
+    tw->ForEachObject([&](ks::GameObject& o) {
+        if (o.name() == "CrackedGlass" && o.activeSelf()) copy = &o;
+    });
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Near(copy->transform().position(), panel->originPos));
+
+    tw.Seconds(cracks->crackSeconds + 0.05);
+    EXPECT_EQ(cracks->cracking(), 0);
+    EXPECT_EQ(ActiveGlassBursts(), 1);
+    EXPECT_EQ(PlayingSounds(SingleSoundFx::GlassBreak), 1);
+    EXPECT_LT(player->transform().position().y, fallingFrom - 0.1f) << "the fall was held up";
+    panel->BreakGlass();
+    tw.Seconds(cracks->crackSeconds + 0.05);
+    EXPECT_EQ(crackSounds(), 0);
+    EXPECT_EQ(ActiveGlassBursts(), 1);
 }
 
 TEST_F(GlassBridgeTest, TheTimeOutKillsTheFirstContestantsOfTheListAndNoOthers) {
