@@ -52,9 +52,13 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
-    // Every button that is pressed clicks, whatever its listeners do.
+    // Every button that is pressed clicks, unless its listeners play the button sound: one
+    // sound a press, never two.
     ks::Button::pressed = [](ks::Button&) {
-        if (SoundManager* sound = Instance.get()) sound->PlayClickSound();
+        if (SoundManager* sound = Instance.get()) {
+            sound->clickPending_ = true;
+            sound->pressFrame_ = sound->world().time().frameCount();
+        }
     };
     // Room for the whole pool, so the busy list never grows while effects play.
     singleSoundActived.reserve(kMaxPoolSize);
@@ -68,6 +72,12 @@ void SoundManager::Start() {
     isVibrateTurnOn = store.GetInt(SavedKeys::VibrateOn, 1) == 1;
     // The icons show the stored settings from the first frame, not only after a toggle.
     RefreshIcons();
+}
+
+void SoundManager::LateUpdate() {
+    if (!clickPending_) return;
+    clickPending_ = false;
+    if (buttonSoundFrame_ != pressFrame_) PlayClickSound();
 }
 
 // ---- short effects ------------------------------------------------------------------------
@@ -168,6 +178,7 @@ void SoundManager::PlayClickSound() {
 }
 
 void SoundManager::PlayButtonSound() {
+    buttonSoundFrame_ = world().time().frameCount();
     PlaySingleSoundFx(SingleSoundFx::Button, false);
 }
 

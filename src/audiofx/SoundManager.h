@@ -68,6 +68,7 @@ class SoundManager : public ks::Component {
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
     void PlaySingleSoundFx(SingleSoundFx singleSoundFx, bool isVibrate);
     void PlaySingleSoundFx(const std::shared_ptr<ks::AudioClip>& clip, bool isVibrate);
@@ -93,4 +94,8 @@ class SoundManager : public ks::Component {
   private:
     ks::Routine VibrateRoutine(int counter, float allDuration);
     std::vector<ks::RoutineHandle> waits_;  // the pending end-of-effect wait of each pool source
+    // A press clicks at the end of its frame, unless a listener already played the button sound.
+    bool clickPending_ = false;
+    int64_t pressFrame_ = -1;
+    int64_t buttonSoundFrame_ = -1;
 };

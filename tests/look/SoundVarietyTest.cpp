@@ -53,7 +53,23 @@ TEST_F(SoundVarietyTest, APressedButtonClicksAndAnUnpressableOneDoesNot) {
     EXPECT_EQ(Playing(EffectClips::Click()), 0);
     tutorialButton->interactable = true;
     ASSERT_TRUE(tutorialButton->Click());
+    tw.Frame();  // the click sounds at the end of the press's frame
     EXPECT_EQ(Playing(EffectClips::Click()), 1);
+}
+
+// A press whose listener plays the button sound (NEXT, RETRY, a rewarded video) is heard once,
+// as that sound, not as the sound and a click on top.
+TEST_F(SoundVarietyTest, APressThatPlaysTheButtonSoundDoesNotClickToo) {
+    ASSERT_TRUE(tutorialButton->Click());
+    SoundManager::Instance->PlayButtonSound();
+    tw.Frame();
+    EXPECT_EQ(Playing(EffectClips::Click()), 0);
+    int buttonSounds = 0;
+    for (const auto& s : SoundManager::Instance->singleSoundFxs)
+        if (s && s->gameObject().activeSelf() && s->isPlaying() && s->clip &&
+            s->clip != EffectClips::Click())
+            ++buttonSounds;
+    EXPECT_GE(buttonSounds, 1) << "the button sound itself plays";
 }
 
 // Five bots set running at growing distances from the camera, the farthest out of earshot: the
