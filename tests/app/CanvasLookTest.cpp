@@ -41,14 +41,6 @@ class CanvasLook : public WindowGameTest {
         ADD_FAILURE() << "no object at " << path;
         return false;
     }
-    PngImage Shot(const std::string& name) {
-        const fs::path file = dir_ / (name + ".png");
-        Ok({{"op", "screenshot"}, {"file", file.string()}});
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(image.Load(file.string(), error)) << error;
-        return image;
-    }
     // Canvas pixels of the 1080-wide screen to the picture's pixels (the window is smaller).
     static int Px(const PngImage& image, int canvas) { return canvas * image.width() / 1080; }
     double Share(const PngImage& image, int x0, int y0, int x1, int y1, Rgb colour,

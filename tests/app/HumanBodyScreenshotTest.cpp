@@ -36,27 +36,10 @@ bool Shows(Rgb p, const Json& surface) {
 class HumanBodyWindow : public WindowGameTest {
   protected:
     void SetUp() override { Launch("human-body", 11); }
-    Json Get(const std::string& path, const std::string& field, const char* component) {
-        return Ok({{"op", "get"}, {"path", path}, {"component", component}, {"field", field}})
-            .value("value", Json());
-    }
     void Set(const std::string& path, const char* component, const char* field, Json value) {
         Json request = {{"op", "set"}, {"path", path}, {"field", field}, {"value", value}};
         if (component) request["component"] = component;
         Ok(request);
-    }
-    bool Project(const Json& world, const PngImage& image, int& x, int& y) {
-        const Json answer = Ok({{"op", "call"},
-                                {"path", kCamera},
-                                {"component", "Camera"},
-                                {"method", "WorldToScreenPoint"},
-                                {"args", Json::array({world})}});
-        const Json p = answer.value("result", Json());
-        if (!p.is_array() || p.size() != 3 || p[2].get<double>() <= 0) return false;
-        const double scale = image.width() / 1080.0;
-        x = static_cast<int>(p[0].get<double>() * scale);
-        y = static_cast<int>(p[1].get<double>() * scale);
-        return x >= 0 && y >= 0 && x < image.width() && y < image.height();
     }
     // Of the pixels in a small square around a point of the player (metres from its feet, +z
     // towards the camera), how many show `surface`.

@@ -36,36 +36,6 @@ double Distance(Rgb a, Rgb b) {
 class LightModeWindow : public WindowGameTest {
   protected:
     void SetUp() override { Launch("light-window", 7); }
-    Json Get(const std::string& path, const std::string& field, const char* component = nullptr) {
-        Json request = {{"op", "get"}, {"path", path}, {"field", field}};
-        if (component) request["component"] = component;
-        return Ok(request).value("value", Json());
-    }
-    void Frames(int n) { Ok({{"op", "advance"}, {"frames", n}}); }
-
-    PngImage Shot(const std::string& name) {
-        const fs::path file = dir_ / (name + ".png");
-        Ok({{"op", "screenshot"}, {"file", file.string()}});
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(image.Load(file.string(), error)) << error;
-        return image;
-    }
-
-    // Where a world point lands in a screenshot of `image`'s size.
-    bool Project(const Json& world, const PngImage& image, int& x, int& y) {
-        const Json answer = Ok({{"op", "call"},
-                                {"path", kCamera},
-                                {"component", "Camera"},
-                                {"method", "WorldToScreenPoint"},
-                                {"args", Json::array({world})}});
-        const Json p = answer.value("result", Json());
-        if (!p.is_array() || p.size() != 3 || p[2].get<double>() <= 0) return false;
-        const double scale = image.width() / screenWidth_;
-        x = static_cast<int>(p[0].get<double>() * scale);
-        y = static_cast<int>(p[1].get<double>() * scale);
-        return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-    }
 
     // How many of the six lamps show `isColour` where they are drawn.
     int LampsShowing(const PngImage& image, bool (*isColour)(Rgb)) {
@@ -120,8 +90,6 @@ class LightModeWindow : public WindowGameTest {
         x0 = static_cast<int>((cx - hw) * s), x1 = static_cast<int>((cx + hw) * s);
         y0 = static_cast<int>((cy - hh) * s), y1 = static_cast<int>((cy + hh) * s);
     }
-
-    double screenWidth_ = 1080, screenHeight_ = 1920;
 };
 
 bool IsGreen(Rgb c) {

@@ -25,13 +25,6 @@ int Brightness(Rgb c) {
 class LookWindow : public WindowGameTest {
   protected:
     void SetUp() override { Launch("look-window", 7); }
-    void Frames(int n) { Ok({{"op", "advance"}, {"frames", n}}); }
-    Json Get(const std::string& path, const std::string& field, const char* component = nullptr) {
-        Json request = {{"op", "get"}, {"field", field}};
-        if (!path.empty()) request["path"] = path;
-        if (component) request["component"] = component;
-        return Ok(request).value("value", Json());
-    }
     void Set(const std::string& path, const char* component, const std::string& field,
              const Json& value) {
         Ok({{"op", "set"},
@@ -44,28 +37,6 @@ class LookWindow : public WindowGameTest {
         const Json found = Ok({{"op", "find"}, {"name", name}});
         const Json objects = found.value("objects", Json::array());
         return objects.empty() ? std::string() : objects[0].value("path", "");
-    }
-    PngImage Shot(const std::string& name) {
-        const fs::path file = dir_ / (name + ".png");
-        Ok({{"op", "screenshot"}, {"file", file.string()}});
-        PngImage image;
-        std::string error;
-        EXPECT_TRUE(image.Load(file.string(), error)) << error;
-        return image;
-    }
-    // Where a world point lands in a screenshot of `image`'s size; false when off screen.
-    bool Project(const Json& world, const PngImage& image, int& x, int& y) {
-        const Json answer = Ok({{"op", "call"},
-                                {"path", kCamera},
-                                {"component", "Camera"},
-                                {"method", "WorldToScreenPoint"},
-                                {"args", Json::array({world})}});
-        const Json p = answer.value("result", Json());
-        if (!p.is_array() || p.size() != 3 || p[2].get<double>() <= 0) return false;
-        const double scale = image.width() / 1080.0;
-        x = static_cast<int>(p[0].get<double>() * scale);
-        y = static_cast<int>(p[1].get<double>() * scale);
-        return x >= 2 && y >= 2 && x < image.width() - 2 && y < image.height() - 2;
     }
     // The mean brightness of the 5x5 pixels around (x, y).
     static int Around(const PngImage& image, int x, int y) {

@@ -39,4 +39,35 @@ WindowGameTest::Json WindowGameTest::Ok(const Json& request) {
     return answer;
 }
 
+WindowGameTest::Json WindowGameTest::Get(const std::string& path, const std::string& field,
+                                         const char* component) {
+    Json request = {{"op", "get"}, {"field", field}};
+    if (!path.empty()) request["path"] = path;  // no path: the world's own fields
+    if (component) request["component"] = component;
+    return Ok(request).value("value", Json());
+}
+
+PngImage WindowGameTest::Shot(const std::string& name) {
+    const fs::path file = dir_ / (name + ".png");
+    Ok({{"op", "screenshot"}, {"file", file.string()}});
+    PngImage image;
+    std::string error;
+    EXPECT_TRUE(image.Load(file.string(), error)) << error;
+    return image;
+}
+
+bool WindowGameTest::Project(const Json& world, const PngImage& image, int& x, int& y) {
+    const Json answer = Ok({{"op", "call"},
+                            {"path", "World/Main Camera"},
+                            {"component", "Camera"},
+                            {"method", "WorldToScreenPoint"},
+                            {"args", Json::array({world})}});
+    const Json p = answer.value("result", Json());
+    if (!p.is_array() || p.size() != 3 || p[2].get<double>() <= 0) return false;
+    const double scale = image.width() / screenWidth_;
+    x = static_cast<int>(p[0].get<double>() * scale);
+    y = static_cast<int>(p[1].get<double>() * scale);
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
 }  // namespace ks::test
