@@ -32,9 +32,7 @@ ks::Text* WorldLabel(ks::World& w, const std::string& name, ks::GameObject* pare
 ks::Text* FillLabel(ks::World& w, ks::GameObject* parent, std::string caption, float fontSize) {
     ks::GameObject* label = w.CreateObject("Label", parent);
     auto* rect = label->AddComponent<ks::RectTransform>();
-    rect->anchorMin = ks::Vec2(0);
-    rect->anchorMax = ks::Vec2(1);
-    rect->sizeDelta = ks::Vec2(0);
+    rect->StretchToParent();
     auto* text = label->AddComponent<ks::Text>();
     text->text = std::move(caption);
     text->fontSize = fontSize;

@@ -37,9 +37,7 @@ void Celebration::Awake() {
     ks::World& w = world();
     if (!GetComponent<ks::RectTransform>()) {
         auto* full = gameObject().AddComponent<ks::RectTransform>();
-        full->anchorMin = ks::Vec2(0);
-        full->anchorMax = ks::Vec2(1);
-        full->sizeDelta = ks::Vec2(0);
+        full->StretchToParent();
     }
     ks::GameObject* counter = w.CreateObject("CoinCounter", &gameObject());
     auto* counterRect = Rect(*counter, kCounterSize);

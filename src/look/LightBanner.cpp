@@ -29,9 +29,7 @@ void LightBanner::Awake() {
     // The banner's own object spans the canvas, so the positions above are from its centre.
     if (!GetComponent<ks::RectTransform>()) {
         auto* full = gameObject().AddComponent<ks::RectTransform>();
-        full->anchorMin = ks::Vec2(0);
-        full->anchorMax = ks::Vec2(1);
-        full->sizeDelta = ks::Vec2(0);
+        full->StretchToParent();
     }
     ks::GameObject* root = w.CreateObject("Banner", &gameObject());
     auto* rect = root->AddComponent<ks::RectTransform>();

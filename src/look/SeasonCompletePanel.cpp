@@ -45,9 +45,7 @@ void SeasonCompletePanel::Awake() {
     ks::World& w = world();
     ks::GameObject* root = w.CreateObject("Panel", &gameObject());
     auto* full = root->AddComponent<ks::RectTransform>();
-    full->anchorMin = ks::Vec2(0);
-    full->anchorMax = ks::Vec2(1);
-    full->sizeDelta = ks::Vec2(0);
+    full->StretchToParent();
     // The dim takes the taps, so the popup beneath is not pressed through it.
     root->AddComponent<ks::Image>()->color = ks::Color(0.02f, 0.03f, 0.08f, 0.85f);
     ks::GameObject* card = w.CreateObject("Card", root);

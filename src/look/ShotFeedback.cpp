@@ -23,9 +23,7 @@ constexpr float kBorder = 40;
 ks::RectTransform* Stretch(ks::GameObject& o) {
     auto* rect = o.GetComponent<ks::RectTransform>();
     if (!rect) rect = o.AddComponent<ks::RectTransform>();
-    rect->anchorMin = ks::Vec2(0);
-    rect->anchorMax = ks::Vec2(1);
-    rect->sizeDelta = ks::Vec2(0);
+    rect->StretchToParent();
     return rect;
 }
 

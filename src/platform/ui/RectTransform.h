@@ -35,6 +35,12 @@ class RectTransform : public Component {
     // Where the pivot sits relative to the anchors' reference point, in canvas units.
     [[nodiscard]] Vec2 anchoredPosition() const { return anchoredPosition_; }
     void SetAnchoredPosition(Vec2 p);
+    // Anchors at the parent's corners with no size of its own: the rectangle is its parent's.
+    void StretchToParent() {
+        anchorMin = Vec2(0);
+        anchorMax = Vec2(1);
+        sizeDelta = Vec2(0);
+    }
 
     // The rectangle in canvas units (origin at the canvas' bottom-left, y up), scales applied.
     [[nodiscard]] Rect worldRect() const;
