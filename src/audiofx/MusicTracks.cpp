@@ -38,19 +38,33 @@ struct Chord {
     std::array<int, 3> tones;
 };
 
-// Turns the sum into a clip whose peak sits just under full scale.
-std::shared_ptr<ks::AudioClip> Finish(const Synth& s, const char* name, Samples& mix) {
+// A piece's tempo and length, known before it is composed.
+struct Piece {
+    float beat;  // seconds
+    int bars;    // of four beats
+    [[nodiscard]] float seconds() const { return beat * 4 * static_cast<float>(bars); }
+    [[nodiscard]] size_t frames() const {
+        return static_cast<size_t>(seconds() * static_cast<float>(kRate));
+    }
+};
+constexpr Piece kCalm{60.0f / 96.0f, 14};   // 96 beats a minute, 14 bars: 35 s
+constexpr Piece kRace{60.0f / 132.0f, 18};  // 132 beats a minute, 18 bars: about 33 s
+
+// Scales the sum so its peak sits just under full scale, cut at the last bar line so the piece
+// loops on the beat (a note's tail past it would shift the seam).
+Samples Finish(Samples mix, const Piece& piece) {
+    mix.resize(piece.frames(), 0.0f);
     float peak = 0;
     for (float v : mix) peak = std::max(peak, std::abs(v));
     if (peak > 0) Synth::Scale(mix, 0.85f / peak);
     Synth::Clamp(mix);
-    return s.MakeClip(name, std::move(mix));
+    return mix;
 }
 
-std::shared_ptr<ks::AudioClip> ComposeCalm() {
+Samples ComposeCalm() {
     Synth s(kRate, 11);
-    const float beat = 60.0f / 96.0f;  // 96 beats a minute
-    const int bars = 14;               // 14 bars of four: 35 s
+    const float beat = kCalm.beat;
+    const int bars = kCalm.bars;
     const Chord chords[] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}},
                             {43, {55, 59, 62}}, {40, {55, 59, 64}}, {41, {53, 57, 60}},
                             {38, {53, 57, 62}}, {43, {55, 59, 62}}};
@@ -81,13 +95,13 @@ std::shared_ptr<ks::AudioClip> ComposeCalm() {
                 t0 + beat * 0.5f * static_cast<float>(step));
         }
     }
-    return Finish(s, "MusicCalm", mix);
+    return Finish(std::move(mix), kCalm);
 }
 
-std::shared_ptr<ks::AudioClip> ComposeRace() {
+Samples ComposeRace() {
     Synth s(kRate, 23);
-    const float beat = 60.0f / 132.0f;  // 132 beats a minute
-    const int bars = 18;                // 18 bars of four: about 33 s
+    const float beat = kRace.beat;
+    const int bars = kRace.bars;
     const Chord chords[] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {55, 59, 62}},
                             {40, {56, 59, 64}}, {45, {57, 60, 64}}, {38, {57, 62, 65}},
                             {41, {53, 57, 60}}, {40, {56, 59, 64}}};
@@ -124,17 +138,19 @@ std::shared_ptr<ks::AudioClip> ComposeRace() {
                       t0 + beat * 0.5f * static_cast<float>(step));
         }
     }
-    return Finish(s, "MusicRace", mix);
+    return Finish(std::move(mix), kRace);
 }
 
 }  // namespace
 
 std::shared_ptr<ks::AudioClip> MusicTracks::Calm() {
-    static const std::shared_ptr<ks::AudioClip> clip = ComposeCalm();
+    static const std::shared_ptr<ks::AudioClip> clip =
+        ks::AudioClip::Deferred("MusicCalm", kRate, 1, kCalm.frames(), ComposeCalm);
     return clip;
 }
 
 std::shared_ptr<ks::AudioClip> MusicTracks::Race() {
-    static const std::shared_ptr<ks::AudioClip> clip = ComposeRace();
+    static const std::shared_ptr<ks::AudioClip> clip =
+        ks::AudioClip::Deferred("MusicRace", kRate, 1, kRace.frames(), ComposeRace);
     return clip;
 }

@@ -1,4 +1,5 @@
-// MusicTracks: the game's two pieces of music, composed in code at first use and shared after:
+// MusicTracks: the game's two pieces of music, composed in code the first time they are heard
+// (on a worker, see AudioClip::Deferred) and shared after:
 // a calm one for the tutorial and the menus (a soft pad, a walking bass, a bell melody, brushed
 // hats) and a tense one for play (a driving bass, an arpeggio, a lead, kick, snare and hats).
 // Each runs well over half a minute before it repeats: its melody is drawn bar by bar from a

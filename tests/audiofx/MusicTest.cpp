@@ -32,6 +32,9 @@ TEST(MusicTracksTest, EachPieceIsLongLoudUnclippedAndDoesNotRepeatWithinHalfAMin
         SCOPED_TRACE(clip->name);
         ASSERT_EQ(clip->channels, 1);
         EXPECT_GE(clip->length(), 30.0f);
+        const float declared = clip->length();
+        clip->Load();
+        EXPECT_EQ(clip->length(), declared) << "the piece is as long as it said before it was made";
         float peak = 0;
         double energy = 0;
         for (float v : clip->samples) {

@@ -130,6 +130,8 @@ void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
 }
 
 void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
+    // A deferred clip starts being made the first time it is heard and is silent until it is in.
+    if (clip && isPlaying()) clip->Ready();
     const float gain =
         std::clamp(volume, 0.0f, 1.0f) * (std::isfinite(duck) ? std::clamp(duck, 0.0f, 1.0f) : 1);
     Walk(frames, outputRate, [&](size_t f, size_t count) {

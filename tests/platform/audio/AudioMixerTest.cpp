@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -193,6 +196,72 @@ TEST(AudioMixerTest, AnUnheardOutputMixesNothingAndSourcesKeepTheirTime) {
     EXPECT_FLOAT_EQ(heardOut->peak(), 0.8f);
     EXPECT_EQ(unheardOut->peak(), 0.0f);
     EXPECT_EQ(unheard->Service<AudioMixer>().lastMixFrames(), 0u) << "nothing was mixed";
+}
+
+// A deferred clip: a game that hears nothing never makes its samples, yet it plays and ends on
+// its declared length; one that hears it makes them once, off the main thread, is silent until
+// they are in and then plays them, cut or padded to the declared length.
+TEST(AudioMixerTest, ADeferredClipIsMadeOnceOffTheMainThreadOnlyWhenHeard) {
+    struct Made {
+        std::atomic<int> calls{0};
+        std::atomic<bool> onMain{false};
+    };
+    const auto mainThread = std::this_thread::get_id();
+    const auto deferred = [&](Made& made, size_t returned) {
+        return AudioClip::Deferred("d", 48000, 1, 24000, [&made, returned, mainThread] {
+            made.calls++;
+            if (std::this_thread::get_id() == mainThread) made.onMain = true;
+            return std::vector<float>(returned, 0.25f);
+        });
+    };
+
+    Made unheardMade;
+    {
+        test::TestWorld unheard;
+        unheard->Service<AudioMixer>().SetOutput(std::make_unique<NullAudioOutput>(48000, false));
+        auto* s = Source(unheard, deferred(unheardMade, 24000), 1);
+        EXPECT_FLOAT_EQ(s->clip->length(), 0.5f) << "its length is known before it is made";
+        s->Play();
+        unheard.Frames(20);
+        EXPECT_TRUE(s->isPlaying());
+        unheard.Frames(20);
+        EXPECT_FALSE(s->isPlaying()) << "the half-second clip ended on time";
+    }
+    EXPECT_EQ(unheardMade.calls, 0) << "nothing heard it, so nothing made it";
+
+    for (const size_t returned : {size_t{24000}, size_t{100}, size_t{90000}}) {
+        SCOPED_TRACE(returned);
+        Made made;
+        test::TestWorld heard;
+        auto out = std::make_unique<NullAudioOutput>();
+        NullAudioOutput* raw = out.get();
+        heard->Service<AudioMixer>().SetOutput(std::move(out));
+        auto* s = Source(heard, deferred(made, returned), 1, true);
+        s->Play();
+        heard.Frames(1);
+        EXPECT_EQ(raw->peak(), 0.0f) << "silent while it is being made";
+        for (int i = 0; i < 500 && !s->clip->Ready(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(s->clip->Ready());
+        EXPECT_EQ(s->clip->frameCount(), 24000u);
+        EXPECT_EQ(s->clip->samples.size(), 24000u) << "cut or padded to its declared length";
+        EXPECT_FLOAT_EQ(s->clip->Sample(50, 0), 0.25f);
+        EXPECT_FLOAT_EQ(s->clip->Sample(23999, 0), returned >= 24000 ? 0.25f : 0.0f);
+        s->SetTime(0);
+        heard.Frames(2);
+        EXPECT_FLOAT_EQ(raw->peak(), 0.25f) << "heard once it is in";
+        EXPECT_EQ(made.calls, 1);
+        EXPECT_FALSE(made.onMain) << "made on a worker, not in the frame";
+    }
+
+    // Loaded on demand (a tool, a test): made here, once.
+    Made now;
+    auto clip = deferred(now, 24000);
+    clip->Load();
+    clip->Load();
+    EXPECT_EQ(now.calls, 1);
+    EXPECT_TRUE(now.onMain);
+    EXPECT_EQ(clip->samples.size(), 24000u);
 }
 
 TEST(AudioMixerTest, BadValuesAreRefused) {
