@@ -212,6 +212,8 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Open() {
+    // Painted while the window and its context are made.
+    GlRenderer::SpritePainting sprites = GlRenderer::PaintSpritesAhead();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "knockout: no video: %s\n", SDL_GetError());
         return false;
@@ -242,7 +244,7 @@ bool WindowHost::Open() {
     SDL_GL_MakeCurrent(window_, context_);
     // A controlled run is paced by its protocol, not by the display.
     SDL_GL_SetSwapInterval(options_.control ? 0 : 1);
-    renderer_ = std::make_unique<GlRenderer>();
+    renderer_ = std::make_unique<GlRenderer>(std::move(sprites));
     if (!renderer_->ok()) {
         std::fprintf(stderr, "knockout: the renderer does not start\n");
         return false;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <system_error>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -165,7 +166,16 @@ std::vector<SpriteBitmap> UiSprites(int iconPixels) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::SpritePainting GlRenderer::PaintSpritesAhead() {
+    try {
+        return std::async(std::launch::async, UiSprites, kIconPixels);
+    } catch (const std::system_error&) {
+        return {};  // no thread to spare: the renderer paints them itself
+    }
+}
+
+GlRenderer::GlRenderer(SpritePainting sprites) {
+    if (!sprites.valid()) sprites = std::async(std::launch::deferred, UiSprites, kIconPixels);
     CreateResources();
     if (!ok_) return;
     if (StartText()) {
@@ -181,7 +191,7 @@ GlRenderer::GlRenderer() {
         if (!font_)
             ks::Log::Error(std::string("text disabled: the font does not open: ") + TTF_GetError());
     }
-    atlas_.Build(font_, UiSprites(kIconPixels));
+    atlas_.Build(font_, sprites.get());
 }
 
 GlRenderer::GlRenderer(const std::string& fontFile) {

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -35,9 +36,14 @@ struct Rect;
 
 class GlRenderer final : public ks::RenderDevice {
   public:
+    // The UI atlas's pictures (icons, candies) take a while to paint and need no context: a host
+    // starts painting them on a worker before it opens its window, and hands them over here.
+    using SpritePainting = std::future<std::vector<SpriteBitmap>>;
+    static SpritePainting PaintSpritesAhead();
+
     // Needs a current OpenGL 3.3 context. Labels use the font built into the program (or,
-    // in a build without one, the system's DejaVu Sans).
-    GlRenderer();
+    // in a build without one, the system's DejaVu Sans). Without `sprites` under way, paints them.
+    explicit GlRenderer(SpritePainting sprites = {});
     // As above with `fontFile` as the TrueType face for every label; without it labels are
     // skipped (one error line says why).
     explicit GlRenderer(const std::string& fontFile);

@@ -100,6 +100,25 @@ void AudioSource::OnDisable() {
     if (auto* mixer = world().FindService<AudioMixer>()) mixer->Remove(*this);
 }
 
+namespace {
+// How many frames from `base` (before `end`) play before the position reaches `end`: the least k
+// with base + k * step >= end, by the very sum the walk moves by, so a heard and an unheard
+// source end and wrap in the same frame. At most `most + 1`.
+size_t FramesBeforeEnd(double base, double step, double end, size_t most) {
+    const auto at = [&](size_t k) { return base + static_cast<double>(k) * step; };
+    const double estimate = std::ceil((end - base) / step);
+    size_t k = estimate >= static_cast<double>(most) + 1
+                   ? most + 1
+                   : std::max<size_t>(static_cast<size_t>(estimate), 1);
+    while (k > 1 && at(k - 1) >= end) --k;
+    while (k <= most && at(k) < end) ++k;
+    return k;
+}
+}  // namespace
+
+// The play position moves in runs up to the clip's end: each run's frames sit at base + i * step,
+// and the position after it is base + run * step, so the walk costs a few operations per run
+// (per wrap of a loop), not per frame, when nothing is heard.
 template <class Hear>
 void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
     if (!isPlaying() || !clip || outputRate <= 0) return;
@@ -111,7 +130,8 @@ void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
     const float p = (std::isfinite(pitch) && pitch > 0) ? pitch : 1.0f;
     const double step = static_cast<double>(clip->sampleRate) / outputRate * p;
     const double end = static_cast<double>(count);
-    for (size_t f = 0; f < frames; ++f) {
+    size_t f = 0;
+    while (f < frames) {
         if (position_ >= end) {
             if (!loop) {
                 playing_ = false;
@@ -120,8 +140,11 @@ void AudioSource::Walk(size_t frames, int outputRate, Hear&& hear) {
             }
             position_ = std::fmod(position_, end);
         }
-        hear(f, count);
-        position_ += step;
+        const size_t left = frames - f;
+        const size_t run = std::min(FramesBeforeEnd(position_, step, end, left), left);
+        hear(f, run, position_, step, count);
+        position_ += static_cast<double>(run) * step;
+        f += run;
     }
     if (!loop && position_ >= end) {
         playing_ = false;
@@ -134,21 +157,25 @@ void AudioSource::MixInto(float* out, size_t frames, int outputRate) {
     if (clip && isPlaying()) clip->Ready();
     const float gain =
         std::clamp(volume, 0.0f, 1.0f) * (std::isfinite(duck) ? std::clamp(duck, 0.0f, 1.0f) : 1);
-    Walk(frames, outputRate, [&](size_t f, size_t count) {
-        // Linear interpolation between neighbouring frames; a loop reads across its seam.
-        const auto i = static_cast<size_t>(position_);
-        const float frac = static_cast<float>(position_ - static_cast<double>(i));
-        const size_t j = i + 1 < count ? i + 1 : (loop ? 0 : count);
-        for (int ch = 0; ch < 2; ++ch) {
-            const float a = clip->Sample(i, ch);
-            const float b = clip->Sample(j, ch);
-            out[f * 2 + static_cast<size_t>(ch)] += gain * (a + (b - a) * frac);
+    Walk(frames, outputRate, [&](size_t first, size_t run, double base, double step, size_t count) {
+        for (size_t k = 0; k < run; ++k) {
+            // Linear interpolation between neighbouring frames; a loop reads across its seam.
+            const double at = base + static_cast<double>(k) * step;
+            const auto i = static_cast<size_t>(at);
+            const float frac = static_cast<float>(at - static_cast<double>(i));
+            const size_t j = i + 1 < count ? i + 1 : (loop ? 0 : count);
+            float* frame = out + (first + k) * 2;
+            for (int ch = 0; ch < 2; ++ch) {
+                const float a = clip->Sample(i, ch);
+                const float b = clip->Sample(j, ch);
+                frame[ch] += gain * (a + (b - a) * frac);
+            }
         }
     });
 }
 
 void AudioSource::Advance(size_t frames, int outputRate) {
-    Walk(frames, outputRate, [](size_t, size_t) {});
+    Walk(frames, outputRate, [](size_t, size_t, double, double, size_t) {});
 }
 
 }  // namespace ks

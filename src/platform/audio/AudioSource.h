@@ -50,7 +50,8 @@ class AudioSource : public Component {
     void Advance(size_t frames, int outputRate);
 
   private:
-    // The play position's walk shared by both: `hear(frame, clipFrameCount)` at each frame.
+    // The play position's walk shared by both: `hear(firstFrame, frames, base, step, clipFrames)`
+    // for each run of frames before the clip's end, the run's frame k at clip frame base + k*step.
     template <class Hear>
     void Walk(size_t frames, int outputRate, Hear&& hear);
 

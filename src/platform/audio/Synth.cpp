@@ -71,7 +71,8 @@ Samples Synth::Tone(Waveform wave, float startHz, float endHz, float seconds, fl
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) * dt;
         const float u = seconds > 0 ? t / seconds : 0;
-        const float hz = f0 * std::pow(f1 / f0, u);  // exponential: an even pitch glide
+        // Exponential: an even pitch glide (a held note skips the power, which would give 1).
+        const float hz = f0 == f1 ? f0 : f0 * std::pow(f1 / f0, u);
         out[i] = amp * EnvelopeAt(env, t, seconds) * Oscillator(wave, phase);
         phase += hz * dt;
         phase -= std::floor(phase);

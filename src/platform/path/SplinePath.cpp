@@ -119,7 +119,10 @@ void SplinePath::EnsureBuilt() const {
     matrix_ = m;
     dmatrix_ = glm::dmat4(m);
     matrixKnown_ = true;
-    if (dirty_) CleanPoints();
+    if (dirty_) {
+        CleanPoints();
+        SampleCurve();
+    }
     dirty_ = false;
     FillTable();
 }
@@ -184,29 +187,37 @@ void SplinePath::Curve(double u, glm::dvec3& position, glm::dvec3& derivative) c
     if (glm::length(derivative) < kSamePoint) derivative = p2 - p1;
 }
 
-void SplinePath::FillTable() const {
-    ++revision_;
+// The curve in the path's own space, evaluated once per change of its points: a path that only
+// moves (a candy sliding in) refills its world table from these without evaluating the curve.
+void SplinePath::SampleCurve() const {
     const int segments = segmentCount();
     // Sized by the point count alone, so a path that only moves refills without allocating.
     const size_t entries =
         segments > 0 ? static_cast<size_t>(segments * samplesPerSegment_) + 1 : 0;
     param_.resize(entries);
+    localPosition_.resize(entries);
+    localDerivative_.resize(entries);
+    for (size_t i = 0; i < entries; ++i) {
+        param_[i] = static_cast<double>(i) / samplesPerSegment_;
+        Curve(param_[i], localPosition_[i], localDerivative_[i]);
+    }
+}
+
+void SplinePath::FillTable() const {
+    ++revision_;
+    const size_t entries = param_.size();
     distance_.resize(entries);
     samplePosition_.resize(entries);
     sampleDirection_.resize(entries);
     length_ = 0;
     glm::dvec3 previous(0);
     for (size_t i = 0; i < entries; ++i) {
-        const double u = static_cast<double>(i) / samplesPerSegment_;
-        glm::dvec3 p, d;
-        Curve(u, p, d);
-        const glm::dvec3 world = glm::dvec3(dmatrix_ * glm::dvec4(p, 1.0));
-        glm::dvec3 dir = glm::dvec3(dmatrix_ * glm::dvec4(d, 0.0));
+        const glm::dvec3 world = glm::dvec3(dmatrix_ * glm::dvec4(localPosition_[i], 1.0));
+        glm::dvec3 dir = glm::dvec3(dmatrix_ * glm::dvec4(localDerivative_[i], 0.0));
         const double dirLength = glm::length(dir);
         dir = dirLength > 0 ? dir / dirLength : glm::dvec3(0, 0, 1);
         if (i > 0) length_ += glm::distance(world, previous);
         previous = world;
-        param_[i] = u;
         distance_[i] = length_;
         samplePosition_[i] = Vec3(world);
         sampleDirection_[i] = Vec3(dir);

@@ -94,6 +94,7 @@ class SplinePath : public Component {
     void MarkDirty();
     void EnsureBuilt() const;
     void CleanPoints() const;
+    void SampleCurve() const;
     void FillTable() const;
     [[nodiscard]] int segmentCount() const;
     [[nodiscard]] glm::dvec3 CleanPoint(int index) const;
@@ -112,9 +113,11 @@ class SplinePath : public Component {
     mutable bool matrixKnown_ = false;
     mutable Mat4 matrix_{1.0f};
     mutable glm::dmat4 dmatrix_{1.0};
-    mutable std::vector<glm::dvec3> clean_;  // finite points without repeats
-    mutable std::vector<double> param_;      // curve parameter of each table entry
-    mutable std::vector<double> distance_;   // world distance from the start to each entry
+    mutable std::vector<glm::dvec3> clean_;            // finite points without repeats
+    mutable std::vector<double> param_;                // curve parameter of each table entry
+    mutable std::vector<glm::dvec3> localPosition_;    // the curve at each entry, own space
+    mutable std::vector<glm::dvec3> localDerivative_;  // and its derivative there
+    mutable std::vector<double> distance_;  // world distance from the start to each entry
     mutable std::vector<Vec3> samplePosition_;
     mutable std::vector<Vec3> sampleDirection_;
     mutable double length_ = 0;
