@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DevCrowd.h"
@@ -162,8 +164,13 @@ class WindowHost {
     int Run();
 
   private:
-    bool Open();
+    // Makes the window, its context and the renderer from `place`. Touches no world state, so
+    // the scene can be built meanwhile.
+    bool Open(const WindowPlacement& place);
+    // Builds the scene; uses no SDL, so it can run while the window is made.
     void LoadScene();
+    // The sound device, the inspector: what needs both the window and the scene.
+    void FinishOpening();
     // Real time at 60 frames per second until the window closes.
     int RunRealTime();
     // Under --control the protocol on stdin owns the clock: frames of exactly 1/60 s are run
@@ -211,7 +218,7 @@ WindowHost::~WindowHost() {
     SDL_Quit();
 }
 
-bool WindowHost::Open() {
+bool WindowHost::Open(const WindowPlacement& place) {
     // Painted while the window and its context are made.
     GlRenderer::SpritePainting sprites = GlRenderer::PaintSpritesAhead();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -224,8 +231,6 @@ bool WindowHost::Open() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    ks::SettingsStore& store = world_.Service<ks::SettingsService>().store();
-    const WindowPlacement place = WindowPlacement::Restore(store, kWindowWidth, kWindowHeight);
     window_ = SDL_CreateWindow("Knockout Season", place.x, place.y, place.width, place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
@@ -233,9 +238,6 @@ bool WindowHost::Open() {
         return false;
     }
     SetWindowIcon(window_);
-    auto& state = world_.Service<ks::WindowState>();
-    state.hasWindow = true;
-    state.fullscreenWanted = place.fullscreen;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         std::fprintf(stderr, "knockout: no OpenGL 3.3 core context: %s\n", SDL_GetError());
@@ -249,8 +251,14 @@ bool WindowHost::Open() {
         std::fprintf(stderr, "knockout: the renderer does not start\n");
         return false;
     }
-    inspector_ = std::make_unique<InspectorOverlay>(world_, window_, context_);
     return true;
+}
+
+void WindowHost::FinishOpening() {
+    // Silence (with the device's own log line) when no audio device opens.
+    if (auto device = ks::SdlAudioOutput::Open())
+        world_.Service<ks::AudioMixer>().SetOutput(std::move(device));
+    inspector_ = std::make_unique<InspectorOverlay>(world_, window_, context_);
 }
 
 void WindowHost::LoadScene() {
@@ -263,9 +271,6 @@ void WindowHost::LoadScene() {
     services.Configure(options_.launch.services);
     if (auto* review = dynamic_cast<ks::LocalReviewService*>(&services.review()))
         review->SetUseDialog(true);
-    // Silence (with the device's own log line) when no audio device opens.
-    if (auto device = ks::SdlAudioOutput::Open())
-        world_.Service<ks::AudioMixer>().SetOutput(std::move(device));
     world_.Service<ks::ProtocolOps>().Register(
         "screenshot", [this](const ks::Json& request, ks::Json& answer, std::string& error) {
             if (!request.contains("file") || !request["file"].is_string()) {
@@ -574,8 +579,27 @@ void WindowHost::Present() {
 int WindowHost::Run() {
     // The store first: the window opens where the player left it.
     OpenGameStorage(world_, options_.launch);
-    if (!Open()) return 1;
-    LoadScene();
+    ks::SettingsStore& store = world_.Service<ks::SettingsService>().store();
+    const WindowPlacement place = WindowPlacement::Restore(store, kWindowWidth, kWindowHeight);
+    auto& state = world_.Service<ks::WindowState>();
+    state.hasWindow = true;
+    state.fullscreenWanted = place.fullscreen;
+    // The scene is built on a worker while the window, its context and the renderer are made
+    // (most of that wait is the graphics driver's own start-up). The two share nothing until
+    // both are done: the window side touches no world state, the scene side no SDL.
+    std::exception_ptr loadFailed;
+    std::thread loader([this, &loadFailed] {
+        try {
+            LoadScene();
+        } catch (...) {
+            loadFailed = std::current_exception();
+        }
+    });
+    const bool opened = Open(place);
+    loader.join();
+    if (loadFailed) std::rethrow_exception(loadFailed);
+    if (!opened) return 1;
+    FinishOpening();
     const int code = options_.control ? RunControlled() : RunRealTime();
     WindowPlacement::Save(world_.Service<ks::SettingsService>().store(), window_);
     return code;
