@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/CharacterBase.h"
@@ -40,29 +41,33 @@ void SoundManagerClips(ClipTable& out) {
     add(s.MakeClip("Button", s.Tone(W::Square, 880, 660, 0.08f, 0.3f, click)));
     add(s.MakeClip("Death", s.Tone(W::Saw, 400, 80, 0.6f, 0.4f, pluck)));
     add(s.MakeClip("Shoot", noise.Noise(0.25f, 0.6f, pluck, 0.2f)));
+    // Each composed clip is sized once up front and handed over, not grown and copied.
     ks::Samples tick;
+    tick.reserve(static_cast<size_t>(s.sampleRate()) * 10);
     for (int i = 0; i < 10; ++i)
         s.MixInto(tick, s.Tone(W::Sine, 1000, 1000, 0.08f, 0.4f, click), static_cast<float>(i));
-    add(s.MakeClip("Countdown", tick));
+    add(s.MakeClip("Countdown", std::move(tick)));
     add(s.MakeClip("StartScan", s.Tone(W::Triangle, 300, 1200, 0.5f, 0.3f, pluck)));
     ks::Samples cheer = noise.Noise(0.8f, 0.3f, pluck, 0.5f);
     s.MixInto(cheer, s.Tone(W::Sine, 660, 990, 0.4f, 0.3f, pluck), 0);
-    add(s.MakeClip("Cenfetti", cheer));
+    add(s.MakeClip("Cenfetti", std::move(cheer)));
     add(s.MakeClip("GlassBreak", noise.Noise(0.5f, 0.5f, pluck, 0)));
     add(s.MakeClip("HitGlass", s.Tone(W::Sine, 2400, 1800, 0.15f, 0.4f, click)));
 
     ks::Samples pop;
+    pop.reserve(static_cast<size_t>(s.sampleRate()) * 2);
     for (int i = 0; i < 4; ++i)
         s.MixInto(pop, s.Tone(W::Sine, 500, 250, 0.06f, 0.4f, {0.002f, 0.03f, 0.2f, 0.02f}),
                   0.25f * static_cast<float>(i));
     s.MixInto(pop, s.Silence(1.0f), 0);
-    add(s.MakeClip("Pop", pop));
+    add(s.MakeClip("Pop", std::move(pop)));
     ks::Samples tune;
+    tune.reserve(static_cast<size_t>(s.sampleRate()) * 4);
     const float notes[] = {262, 330, 392, 330, 294, 349, 440, 349};
     for (int i = 0; i < 8; ++i)
         s.MixInto(tune, s.Tone(W::Triangle, notes[i], notes[i], 0.45f, 0.2f),
                   0.5f * static_cast<float>(i));
-    add(s.MakeClip("BgMusic", tune));
+    add(s.MakeClip("BgMusic", std::move(tune)));
 }
 
 // The referee's two calls: a bright rising phrase for green, a low falling one for red.
@@ -72,8 +77,8 @@ void RefereeClips(ClipTable& out) {
     ks::Samples green = synth.Tone(ks::Waveform::Triangle, 523, 659, 0.35f, 0.45f, voice);
     synth.MixInto(green, synth.Tone(ks::Waveform::Triangle, 659, 784, 0.35f, 0.45f, voice), 0.4f);
     ks::Samples red = synth.Tone(ks::Waveform::Square, 392, 262, 0.6f, 0.35f, voice);
-    out.emplace("GreenLight", synth.MakeClip("GreenLight", green));
-    out.emplace("RedLight", synth.MakeClip("RedLight", red));
+    out.emplace("GreenLight", synth.MakeClip("GreenLight", std::move(green)));
+    out.emplace("RedLight", synth.MakeClip("RedLight", std::move(red)));
 }
 
 // A soft thud on sand, shared by every contestant's footstep source.
@@ -97,7 +102,7 @@ void CrackClips(ClipTable& out) {
                       0);
         ks::Synth::Clamp(crack);
         const std::string name = "CandyCrack" + std::to_string(i);
-        out.emplace(name, synth.MakeClip(name, crack));
+        out.emplace(name, synth.MakeClip(name, std::move(crack)));
     }
 }
 
