@@ -609,7 +609,14 @@ int WindowHost::RunRealTime() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     bool shotTaken = false;
+    long long framesRun = 0;
     while (!quit_) {
+        // A run given a length (--frames, --seconds) ends there, as a headless one does; a
+        // scheduled screenshot still comes first.
+        const bool lengthReached =
+            (options_.frames >= 0 && framesRun >= options_.frames) ||
+            (options_.seconds >= 0 && world_.time().unscaledTime() + 1e-9 >= options_.seconds);
+        if (lengthReached && options_.screenshotAfter < 0) break;
         PumpEvents();
         if (quit_) break;
         const uint64_t now = SDL_GetPerformanceCounter();
@@ -631,6 +638,7 @@ int WindowHost::RunRealTime() {
             return 0;
         }
         Present();
+        ++framesRun;
         // Without vsync (offscreen, some drivers) the frame is paced by hand.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < kFrameSeconds)

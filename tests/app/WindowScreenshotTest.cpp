@@ -47,6 +47,22 @@ class WindowScreenshot : public ::testing::Test {
     fs::path dir_;
 };
 
+// A window run given a length ends there and exits 0, as a headless run does; one that ignored
+// it would run until the timeout kills it (status 124).
+TEST_F(WindowScreenshot, AWindowRunGivenALengthEndsThere) {
+    for (const char* length : {"--frames 20", "--seconds 0.4"}) {
+        SCOPED_TRACE(length);
+        const std::string cmd =
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+            "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+            Knockout() + "' --data-dir '" + dir_.string() + "' " + length + " > '" + dir_.string() +
+            "/log.txt' 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << (dir_ / "log.txt");
+    }
+}
+
 TEST_F(WindowScreenshot, PortraitWindowDrawsTheGame) {
     const fs::path png = dir_ / "shot.png";
     ASSERT_EQ(RunWindowed("", png, dir_), 0) << "see " << (dir_ / "log.txt");
