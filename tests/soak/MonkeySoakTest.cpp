@@ -1,10 +1,11 @@
 // The monkey soak and the determinism run over the real program. Short by default, for ./test;
 // scripts/soak runs the long versions through the same tests with larger numbers:
 //   KS_SOAK_ATTEMPTS, KS_SOAK_SEED, KS_SOAK_SECONDS (a time limit), KS_DETERMINISM_RUNS,
-//   KS_DETERMINISM_STEPS, KS_DETERMINISM_SCREENS.
+//   KS_DETERMINISM_STEPS, KS_DETERMINISM_SCREENS, KS_DETERMINISM_JOBS (replays at a time).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,30 +107,40 @@ TEST_F(Soak, SameSeedAndScriptGiveTheSameTranscript) {
         const fs::path scriptFile = dir / "script.txt";
         std::ofstream(scriptFile) << script;
 
-        std::vector<std::future<std::string>> replays;
-        for (long r = 0; r < runs; ++r) {
-            replays.push_back(std::async(std::launch::async, [&, r] {
-                const fs::path data = dir / ("replay-data-" + std::to_string(r));
-                const fs::path out = dir / ("replay-" + std::to_string(r) + ".out");
-                std::vector<std::string> args = monkey.GameArgs(data.string());
-                std::string command = Quoted(SoakGame::Binary()) + " --headless --script " +
-                                      Quoted(scriptFile.string());
-                for (const std::string& a : args) command += " " + Quoted(a);
-                command += " >" + Quoted(out.string()) + " 2>/dev/null";
-                return std::system(command.c_str()) == 0 ? Slurp(out) : std::string("(failed)");
-            }));
-        }
-        for (long r = 0; r < runs; ++r) {
-            const std::string got = replays[static_cast<size_t>(r)].get();
-            ++total;
-            if (got == expected) {
-                ++identical;
-                continue;
+        const auto replay = [&](long r) {
+            const fs::path data = dir / ("replay-data-" + std::to_string(r));
+            const fs::path out = dir / ("replay-" + std::to_string(r) + ".out");
+            std::vector<std::string> args = monkey.GameArgs(data.string());
+            std::string command =
+                Quoted(SoakGame::Binary()) + " --headless --script " + Quoted(scriptFile.string());
+            for (const std::string& a : args) {
+                command += ' ';
+                command += Quoted(a);
             }
-            size_t at = 0;
-            while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
-            ADD_FAILURE() << width << "x" << height << " replay " << r << " differs at byte " << at
-                          << ": " << got.substr(at > 80 ? at - 80 : 0, 200);
+            command += " >";
+            command += Quoted(out.string());
+            command += " 2>/dev/null";
+            return std::system(command.c_str()) == 0 ? Slurp(out) : std::string("(failed)");
+        };
+        // A few replays at a time: a sanitized game holds over half a gigabyte, and a hundred at
+        // once would not fit in the machine's memory.
+        const long jobs = std::max(1L, EnvNumber("KS_DETERMINISM_JOBS", 6));
+        for (long first = 0; first < runs; first += jobs) {
+            std::vector<std::future<std::string>> batch;
+            for (long r = first; r < std::min(runs, first + jobs); ++r)
+                batch.push_back(std::async(std::launch::async, replay, r));
+            for (long r = first; r < std::min(runs, first + jobs); ++r) {
+                const std::string got = batch[static_cast<size_t>(r - first)].get();
+                ++total;
+                if (got == expected) {
+                    ++identical;
+                    continue;
+                }
+                size_t at = 0;
+                while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+                ADD_FAILURE() << width << "x" << height << " replay " << r << " differs at byte "
+                              << at << ": " << got.substr(at > 80 ? at - 80 : 0, 200);
+            }
         }
         if (!HasFailure()) fs::remove_all(dir);
     }
