@@ -18,6 +18,7 @@
 
 #include "look/SkyBackdrop.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/fx/TrailRenderer.h"
@@ -29,6 +30,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalReviewService.h"
@@ -284,42 +286,99 @@ void GlRenderer::BeginFrame(ks::World& world, int drawableWidth, int drawableHei
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlRenderer::Collect(ks::GameObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (const auto& component : object.components()) {
-        auto* renderer = dynamic_cast<ks::Renderer*>(component.get());
-        if (!renderer || renderer->IsDestroyed() || !renderer->enabled()) continue;
-        const std::shared_ptr<ks::Mesh>* mesh = nullptr;
-        bool body = false;  // a contestant's body: drawn lighter when far off
-        if (auto* human = dynamic_cast<ks::HumanBodyRenderer*>(renderer)) {
-            CollectBody(*human, object.transform().localToWorldMatrix());
-            continue;
-        }
-        if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
-            mesh = &skinned->sharedMesh;
-            body = true;
-        } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
-            if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
-        }
-        if (!mesh || !*mesh || (*mesh)->triangleCount() == 0) continue;
-        // The shared material (or the renderer's own instance, which sharedMaterial then holds).
-        const ks::Material* material = renderer->sharedMaterial.get();
-        const ks::Color color = material ? material->color : ks::Color::White();
-        const bool transparent = material && (material->transparent || color.a < 0.999f);
-        if (transparent && color.a <= 0.001f) continue;
-        DrawItem item{meshes_->Upload(*mesh, frame_),
-                      object.transform().localToWorldMatrix(),
-                      color,
-                      material && material->emissive,
-                      0,
-                      DashOf(material)};
-        if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
-        if (!item.mesh) continue;
-        if (body) shadows_.Add(**mesh, item.model);
-        const ks::Vec3 centre(item.model[3]);
-        item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
-        (transparent ? transparent_ : opaque_).push_back(item);
+void GlRenderer::Gather(ks::World& world, bool scene) {
+    gatheredFrame_ = frame_;
+    fxSources_.clear();
+    worldLabels_.clear();
+    canvases_.clear();
+    if (scene) {
+        opaque_.clear();
+        transparent_.clear();
+        shadows_.Clear();
     }
+    world.ForEachObject([this, scene](ks::GameObject& o) { GatherObject(o, scene); });
+}
+
+// Each component is told apart by its reflected type (a few pointer compares up its bases)
+// rather than by a dynamic_cast for every kind the frame looks for; the kinds are unrelated, so
+// a component is at most one of them, and the first of each kind on an object is the one used,
+// as GetComponent would give it.
+void GlRenderer::GatherObject(ks::GameObject& object, bool scene) {
+    if (!object.activeInHierarchy()) return;
+    static const ks::TypeInfo& kRenderer = ks::Renderer::StaticType();
+    static const ks::TypeInfo& kParticles = ks::ParticleSystem::StaticType();
+    static const ks::TypeInfo& kTrail = ks::TrailRenderer::StaticType();
+    static const ks::TypeInfo& kText = ks::Text::StaticType();
+    static const ks::TypeInfo& kCanvas = ks::Canvas::StaticType();
+    static const ks::TypeInfo& kRect = ks::RectTransform::StaticType();
+    ks::ParticleSystem* particles = nullptr;
+    ks::TrailRenderer* trail = nullptr;
+    ks::Text* text = nullptr;
+    ks::Canvas* canvas = nullptr;
+    bool rect = false;
+    for (const auto& component : object.components()) {
+        ks::Component* c = component.get();
+        if (c->IsDestroyed()) continue;
+        const ks::TypeInfo& type = c->Type();
+        if (type.IsA(kRenderer)) {
+            if (scene) CollectRenderer(object, *static_cast<ks::Renderer*>(c));
+        } else if (type.IsA(kParticles)) {
+            if (!particles) particles = static_cast<ks::ParticleSystem*>(c);
+        } else if (type.IsA(kTrail)) {
+            if (!trail) trail = static_cast<ks::TrailRenderer*>(c);
+        } else if (type.IsA(kText)) {
+            if (!text) text = static_cast<ks::Text*>(c);
+        } else if (type.IsA(kCanvas)) {
+            if (!canvas) canvas = static_cast<ks::Canvas*>(c);
+        } else if (type.IsA(kRect)) {
+            rect = true;
+        }
+    }
+    if (trail && !trail->enabled()) trail = nullptr;
+    if (particles || trail) fxSources_.push_back({particles, trail});
+    // A text without a rectangle is a label in the world, drawn over the scene.
+    if (text && text->enabled() && !rect) worldLabels_.push_back(text);
+    if (canvas && canvas->enabled()) {
+        // A nested canvas is drawn with its parent's tree.
+        for (ks::GameObject* p = object.ParentObject(); p; p = p->ParentObject())
+            if (p->GetComponent<ks::Canvas>()) return;
+        canvases_.push_back(canvas);
+    }
+}
+
+void GlRenderer::CollectRenderer(ks::GameObject& object, ks::Renderer& component) {
+    ks::Renderer* renderer = &component;
+    if (!renderer->enabled()) return;
+    const std::shared_ptr<ks::Mesh>* mesh = nullptr;
+    bool body = false;  // a contestant's body: drawn lighter when far off
+    if (auto* human = dynamic_cast<ks::HumanBodyRenderer*>(renderer)) {
+        CollectBody(*human, object.transform().localToWorldMatrix());
+        return;
+    }
+    if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
+        mesh = &skinned->sharedMesh;
+        body = true;
+    } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
+        if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
+    }
+    if (!mesh || !*mesh || (*mesh)->triangleCount() == 0) return;
+    // The shared material (or the renderer's own instance, which sharedMaterial then holds).
+    const ks::Material* material = renderer->sharedMaterial.get();
+    const ks::Color color = material ? material->color : ks::Color::White();
+    const bool transparent = material && (material->transparent || color.a < 0.999f);
+    if (transparent && color.a <= 0.001f) return;
+    DrawItem item{meshes_->Upload(*mesh, frame_),
+                  object.transform().localToWorldMatrix(),
+                  color,
+                  material && material->emissive,
+                  0,
+                  DashOf(material)};
+    if (body) item.mesh = lods_.Pick(*meshes_, *mesh, item.mesh, item.model, frame_);
+    if (!item.mesh) return;
+    if (body) shadows_.Add(**mesh, item.model);
+    const ks::Vec3 centre(item.model[3]);
+    item.depth = (view_ * glm::vec4(centre, 1.0f)).z;
+    (transparent ? transparent_ : opaque_).push_back(item);
 }
 
 void GlRenderer::CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model) {
@@ -419,7 +478,10 @@ ks::Camera* GlRenderer::SceneCamera(ks::World& world) {
 void GlRenderer::DrawScene(ks::World& world) {
     ks::Camera* camera = SceneCamera(world);
     haveCamera_ = camera != nullptr;
-    if (!camera) return;
+    if (!camera) {
+        Gather(world, false);
+        return;
+    }
     view_ = camera->viewMatrix();
     viewProj_ = kDepthToGl * camera->projectionMatrix() * view_;
     const ks::Transform& ct = camera->gameObject().transform();
@@ -430,10 +492,7 @@ void GlRenderer::DrawScene(ks::World& world) {
     lods_.SetView(cameraPosition_,
                   static_cast<float>(viewport_.height) / (2.0f * cameraTanHalfFov_), viewProj_);
 
-    opaque_.clear();
-    transparent_.clear();
-    shadows_.Clear();
-    world.ForEachObject([this](ks::GameObject& o) { Collect(o); });
+    Gather(world, true);
 
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj_));
@@ -463,7 +522,7 @@ void GlRenderer::DrawScene(ks::World& world) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawItems(transparent_, true);
-    DrawFx(world);
+    DrawFx();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -474,9 +533,8 @@ void GlRenderer::PushFx(const ks::Vec3& p, const ks::Color& c) {
     fxVertices_.push_back({p.x, p.y, p.z, 0, 1, 0, c.r, c.g, c.b, c.a});
 }
 
-void GlRenderer::CollectFx(ks::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* ps = o.GetComponent<ks::ParticleSystem>()) {
+void GlRenderer::CollectFx(ks::ParticleSystem* ps, ks::TrailRenderer* trail) {
+    if (ps) {
         const ks::Particle* p = ps->particles();
         for (int i = 0; i < ps->particleCount(); ++i) {
             // Camera-facing quads, all particles of the frame in one buffer.
@@ -488,8 +546,7 @@ void GlRenderer::CollectFx(ks::GameObject& o) {
                 PushFx(c - r + u, p[i].color);
         }
     }
-    auto* trail = o.GetComponent<ks::TrailRenderer>();
-    if (!trail || !trail->enabled()) return;
+    if (!trail) return;
     const int n = trail->positionCount();
     auto lerp = [](ks::Color x, ks::Color y, float t) {
         return ks::Color{x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
@@ -514,10 +571,9 @@ void GlRenderer::CollectFx(ks::GameObject& o) {
     }
 }
 
-void GlRenderer::DrawFx(ks::World& world) {
+void GlRenderer::DrawFx() {
     fxVertices_.clear();
-    // Capturing only `this` keeps the callback inside std::function's own storage.
-    world.ForEachObject([this](ks::GameObject& o) { CollectFx(o); });
+    for (const FxSource& fx : fxSources_) CollectFx(fx.particles, fx.trail);
     if (fxVertices_.empty()) return;
     glUniform1i(uLit_, 0);
     glBindVertexArray(fxVao_);
@@ -732,12 +788,10 @@ void GlRenderer::DrawCanvasTree(ks::GameObject& object) {
 void GlRenderer::DrawWorldLabels(ks::World& world) {
     if (!haveCamera_) return;
     labelLayout_.Begin();
-    world.ForEachObject([this](ks::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        auto* text = o.GetComponent<ks::Text>();
-        if (!text || !text->enabled() || o.GetComponent<ks::RectTransform>()) return;
+    for (ks::Text* text : worldLabels_) {
+        const ks::GameObject& o = text->gameObject();
         const glm::vec4 clip = viewProj_ * glm::vec4(o.transform().position(), 1.0f);
-        if (clip.w <= 0.01f) return;
+        if (clip.w <= 0.01f) continue;
         const float sx = (clip.x / clip.w * 0.5f + 0.5f) * screenWidth_;
         const float sy = (0.5f - clip.y / clip.w * 0.5f) * screenHeight_;
         // fontSize is hundredths of a world unit; its height on screen shrinks with distance.
@@ -750,7 +804,7 @@ void GlRenderer::DrawWorldLabels(ks::World& world) {
         // reading over the candy) always show.
         const ks::GameObject* owner = o.ParentObject();
         labelLayout_.Add({text, sx, sy, width, px, clip.w, !owner || !owner->CompareTag("Bot")});
-    });
+    }
     labelLayout_.Layout(world.time().unscaledDeltaTime());
     for (const LabelLayout::Label& l : labelLayout_.labels()) {
         if (l.alpha <= 0.01f) continue;
@@ -829,18 +883,10 @@ void GlRenderer::DrawUi(ks::World& world) {
     uiBatchTexture_ = 0;
     uiVertices_.clear();
 
+    // A frame drawn without its scene still finds its labels and canvases.
+    if (gatheredFrame_ != frame_) Gather(world, false);
     DrawWorldLabels(world);
 
-    canvases_.clear();
-    world.ForEachObject([this](ks::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        auto* canvas = o.GetComponent<ks::Canvas>();
-        if (!canvas || !canvas->enabled()) return;
-        // A nested canvas is drawn with its parent's tree.
-        for (ks::GameObject* p = o.ParentObject(); p; p = p->ParentObject())
-            if (p->GetComponent<ks::Canvas>()) return;
-        canvases_.push_back(canvas);
-    });
     std::stable_sort(
         canvases_.begin(), canvases_.end(),
         [](const ks::Canvas* a, const ks::Canvas* b) { return a->sortingOrder < b->sortingOrder; });

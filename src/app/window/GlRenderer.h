@@ -31,6 +31,8 @@ class Camera;
 class GameObject;
 class Text;
 class Image;
+class ParticleSystem;
+class TrailRenderer;
 struct Rect;
 }  // namespace ks
 
@@ -89,14 +91,18 @@ class GlRenderer final : public ks::RenderDevice {
     void CreateResources();
     bool StartText();
     ks::Camera* SceneCamera(ks::World& world);
-    void Collect(ks::GameObject& object);
+    // One walk of the world a frame finds all the frame draws: with `scene`, the meshes and
+    // bodies (for the camera set up), and always the effects, the world labels and the canvases.
+    void Gather(ks::World& world, bool scene);
+    void GatherObject(ks::GameObject& object, bool scene);
+    void CollectRenderer(ks::GameObject& object, ks::Renderer& renderer);
     // A person: its pieces on its bones, culled and thinned out by its size on screen.
     void CollectBody(ks::HumanBodyRenderer& body, const ks::Mat4& model);
     // Runs of items sharing a geometry and a lighting mode become one instanced call; opaque
     // items are sorted into such runs first, transparent ones keep their far-to-near order.
     void DrawItems(std::vector<DrawItem>& items, bool transparent);
-    void DrawFx(ks::World& world);
-    void CollectFx(ks::GameObject& object);
+    void DrawFx();
+    void CollectFx(ks::ParticleSystem* particles, ks::TrailRenderer* trail);
     void PushFx(const ks::Vec3& p, const ks::Color& c);
     void PurgeUnused();
 
@@ -159,7 +165,15 @@ class GlRenderer final : public ks::RenderDevice {
     std::vector<FxVertex> fxVertices_;
     std::vector<UiVertex> uiVertices_;
     GLuint uiBatchTexture_ = 0;
+    // What the frame's walk found besides the meshes, in walk order.
+    struct FxSource {
+        ks::ParticleSystem* particles;
+        ks::TrailRenderer* trail;
+    };
+    std::vector<FxSource> fxSources_;
+    std::vector<ks::Text*> worldLabels_;
     std::vector<ks::Canvas*> canvases_;
+    uint64_t gatheredFrame_ = ~uint64_t{0};
     std::vector<uint8_t> pixels_;
     char scratch_[96] = {};
 };
