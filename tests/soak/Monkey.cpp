@@ -361,7 +361,12 @@ bool Monkey::PressKey() {
     // The reload happens in the next frame and brings the development controls back.
     if (!reload) return true;
     watch_->reloaded = true;
-    return Advance(1) && HideDevelopmentControls();
+    if (!Advance(1)) return false;
+    // A press handled in that same frame, before the reload, may have asked for a video: one on
+    // screen now was asked for by the old scene too.
+    if (!Send(R"({"op":"ad"})", a)) return false;
+    if (a.value("overlay", "None") == "Rewarded") watch_->oldSceneVideo = true;
+    return HideDevelopmentControls();
 }
 
 bool Monkey::AdsAndNetwork() {
