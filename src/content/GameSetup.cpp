@@ -28,6 +28,9 @@ void SetupLayers(ks::World& w) {
             physics.SetLayerCollision(ragdoll, other, false);
     }
     physics.SetLayerCollision("Enemy", "Enemy", true);
+    // The crowd stands on boxes: their capsule contacts take the direct test, not the general
+    // convex one (the same contacts to Bullet's precision, at a fraction of the cost).
+    physics.SetDirectCapsuleBoxContacts(true);
     // A shot body lies on the sand: runners pass over it instead of pushing an upright corpse
     // down the lanes (and over the finish). Corpses still rest on each other and the ground.
     physics.SetLayerCollision("Enemy", "Character", false);
