@@ -346,24 +346,23 @@ void GlRenderer::GatherObject(ks::GameObject& object, bool scene) {
     }
 }
 
-void GlRenderer::CollectRenderer(ks::GameObject& object, ks::Renderer& component) {
-    ks::Renderer* renderer = &component;
-    if (!renderer->enabled()) return;
+void GlRenderer::CollectRenderer(ks::GameObject& object, ks::Renderer& renderer) {
+    if (!renderer.enabled()) return;
     const std::shared_ptr<ks::Mesh>* mesh = nullptr;
     bool body = false;  // a contestant's body: drawn lighter when far off
-    if (auto* human = dynamic_cast<ks::HumanBodyRenderer*>(renderer)) {
+    if (auto* human = dynamic_cast<ks::HumanBodyRenderer*>(&renderer)) {
         CollectBody(*human, object.transform().localToWorldMatrix());
         return;
     }
-    if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(renderer)) {
+    if (auto* skinned = dynamic_cast<ks::SkinnedMeshRenderer*>(&renderer)) {
         mesh = &skinned->sharedMesh;
         body = true;
-    } else if (dynamic_cast<ks::MeshRenderer*>(renderer)) {
+    } else if (dynamic_cast<ks::MeshRenderer*>(&renderer)) {
         if (auto* filter = object.GetComponent<ks::MeshFilter>()) mesh = &filter->sharedMesh;
     }
     if (!mesh || !*mesh || (*mesh)->triangleCount() == 0) return;
     // The shared material (or the renderer's own instance, which sharedMaterial then holds).
-    const ks::Material* material = renderer->sharedMaterial.get();
+    const ks::Material* material = renderer.sharedMaterial.get();
     const ks::Color color = material ? material->color : ks::Color::White();
     const bool transparent = material && (material->transparent || color.a < 0.999f);
     if (transparent && color.a <= 0.001f) return;
